@@ -1,0 +1,67 @@
+#include "platform/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/Log.h"
+
+extern char** environ;
+
+namespace sf {
+namespace {
+
+bool spawnDetached(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  // The opener hands the address on and exits quickly; reap it so no zombie is left.
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Device::Spawner& spawner() {
+  static Device::Spawner current = spawnDetached;
+  return current;
+}
+
+std::string lowerScheme(const std::string& url) {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos) return {};
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+
+}  // namespace
+
+bool Device::isOpenableUrl(const std::string& url) {
+  if (url.empty() || url.size() > 4096) return false;
+  const bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  if (!clean) return false;
+  const std::string scheme = lowerScheme(url);
+  if (scheme == "http" || scheme == "https") return url.compare(scheme.size(), 3, "://") == 0 && url.size() > scheme.size() + 3;
+  return scheme == "market" && url.size() > scheme.size() + 1;
+}
+
+bool Device::openUrl(const std::string& url) {
+  if (!isOpenableUrl(url)) {
+    Log::line("refused to open an address that is not http, https or market");
+    return false;
+  }
+  if (spawner()({"xdg-open", url})) return true;
+  Log::line("could not open " + url + " with xdg-open");
+  return false;
+}
+
+Device::Spawner Device::setSpawner(Spawner replacement) {
+  return std::exchange(spawner(), replacement ? std::move(replacement) : Spawner(spawnDetached));
+}
+
+}  // namespace sf

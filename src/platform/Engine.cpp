@@ -1,0 +1,241 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Log.h"
+#include "platform/RunHooks.h"
+#include "platform/ui/TouchRouter.h"
+
+namespace sf {
+namespace {
+Engine* currentEngine = nullptr;
+// Frame times are sums of float steps; a wait of 0.1 s must not miss its frame by rounding.
+constexpr double timeSlack = 1e-6;
+}  // namespace
+
+Engine::Engine()
+    : sceneRoot_(std::make_unique<GameObject>("scene")), persistentRoot_(std::make_unique<GameObject>("survivors")) {
+  if (currentEngine) throw std::logic_error("only one engine may exist at a time");
+  currentEngine = this;
+  RunHooks::newRun();
+}
+
+Engine::~Engine() {
+  sceneRoot_->notifyDestroy();
+  persistentRoot_->notifyDestroy();
+  routines_.clear();
+  sceneRoot_.reset();
+  persistentRoot_.reset();
+  graveyard_.clear();
+  currentEngine = nullptr;
+}
+
+Engine& Engine::current() {
+  if (!currentEngine) throw std::logic_error("no engine is running");
+  return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+Prefs& Engine::prefs() {
+  if (!prefs_) throw std::logic_error("the engine has no settings store");
+  return *prefs_;
+}
+
+AudioBackend& Engine::audio() {
+  if (!audio_) throw std::logic_error("the engine has no audio backend");
+  return *audio_;
+}
+
+GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+  return (parent ? *parent : *sceneRoot_).addChild(name);
+}
+
+GameObject* Engine::findIn(const GameObject& node, const std::string& name) {
+  for (const auto& child : node.children()) {
+    if (!child->activeSelf() || child->destroyPending()) continue;
+    if (child->name == name) return child.get();
+    if (auto* found = findIn(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::find(const std::string& name) const {
+  if (auto* found = findIn(*sceneRoot_, name)) return found;
+  return findIn(*persistentRoot_, name);
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+  if (!scenes_.has(name)) {
+    Log::line("no scene named " + name);
+    return;
+  }
+  for (const auto& child : sceneRoot_->children()) child->notifyDestroy();
+  graveyard_.push_back(std::move(sceneRoot_));
+  sceneRoot_ = std::make_unique<GameObject>("scene");
+  scenes_.build(name, *sceneRoot_);
+}
+
+void Engine::frame(float dt) {
+  deltaTime_ = dt;
+  time_ += static_cast<double>(dt);
+  ++frame_;
+  input_.beginFrame();
+  TouchRouter::route(*this);
+  startAndUpdate(dt);
+  runInvokes();
+  runRoutines();
+  runDestroys();
+  applySceneLoad();
+  graveyard_.clear();
+}
+
+void Engine::collectUpdatable(GameObject& node) {
+  if (!node.activeSelf()) return;
+  for (const auto& component : node.components()) frameComponents_.push_back(component.get());
+  for (const auto& child : node.children()) collectUpdatable(*child);
+}
+
+void Engine::startAndUpdate(float dt) {
+  frameComponents_.clear();
+  collectUpdatable(*sceneRoot_);
+  collectUpdatable(*persistentRoot_);
+  for (Component* component : frameComponents_) {
+    if (component->dead_ || !component->enabled || component->started_) continue;
+    component->started_ = true;
+    component->start();
+  }
+  for (Component* component : frameComponents_) {
+    // A component may deactivate or destroy others during this loop.
+    if (component->dead_ || !component->enabled || !component->started_) continue;
+    if (!component->gameObject().activeInHierarchy()) continue;
+    component->update(dt);
+  }
+}
+
+void Engine::scheduleInvoke(Component& owner, const std::string& name, float delay) {
+  invokes_.push_back({&owner, name, time_ + static_cast<double>(delay)});
+}
+
+void Engine::cancelInvokes(const Component& owner) {
+  for (Invoke& pending : invokes_) {
+    if (pending.owner == &owner) pending.owner = nullptr;
+  }
+}
+
+void Engine::runInvokes() {
+  // Calls made by these calls wait for the next frame.
+  const std::size_t count = invokes_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!invokes_[i].owner || invokes_[i].due > time_ + timeSlack) continue;
+    Component* owner = std::exchange(invokes_[i].owner, nullptr);
+    const std::string name = invokes_[i].name;
+    if (!owner->dead_) owner->call(name);
+  }
+  std::erase_if(invokes_, [](const Invoke& pending) { return pending.owner == nullptr; });
+}
+
+RoutineHandle Engine::startRoutine(Component& owner, Routine routine) {
+  if (!routine.valid() || owner.dead_) return 0;
+  const RoutineHandle handle = nextRoutine_++;
+  routines_.push_back({handle, &owner, std::move(routine)});
+  // Find it again by handle: the routine may start other routines before it first waits.
+  const std::size_t index = routines_.size() - 1;
+  routines_[index].routine.begin();
+  return handle;
+}
+
+void Engine::stopRoutine(RoutineHandle handle) {
+  for (RunningRoutine& running : routines_) {
+    if (running.handle == handle) running.owner = nullptr;
+  }
+}
+
+void Engine::stopRoutines(const Component& owner) {
+  for (RunningRoutine& running : routines_) {
+    if (running.owner == &owner) running.owner = nullptr;
+  }
+}
+
+void Engine::runRoutines() {
+  const std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!routines_[i].owner || routines_[i].routine.done()) continue;
+    const auto state = routines_[i].routine.state();
+    const bool frameReady = state->resumeAfterFrame >= 0 && frame_ > state->resumeAfterFrame;
+    const bool timeReady = state->resumeAfterFrame < 0 && time_ + timeSlack >= state->resumeAt;
+    if (!frameReady && !timeReady) continue;
+    // Index again after resuming: the routine may start new ones and grow the list.
+    routines_[i].routine.resumeLeaf();
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner || r.routine.done(); });
+}
+
+void Engine::forget(const Component& component) {
+  cancelInvokes(component);
+  stopRoutines(component);
+}
+
+void Engine::scheduleDestroy(GameObject& object, float delay) {
+  if (delay <= 0.0f) object.destroyPending_ = true;
+  destroys_.push_back({&object, time_ + static_cast<double>(delay)});
+}
+
+void Engine::runDestroys() {
+  std::vector<GameObject*> due;
+  for (DelayedDestroy& pending : destroys_) {
+    if (pending.object && pending.due <= time_ + timeSlack) {
+      due.push_back(pending.object);
+      pending.object = nullptr;
+    }
+  }
+  std::erase_if(destroys_, [](const DelayedDestroy& d) { return d.object == nullptr; });
+  for (GameObject* object : due) destroyNow(*object);
+}
+
+void Engine::destroyNow(GameObject& object) {
+  GameObject* parent = object.parent();
+  if (!parent) return;
+  // Forget every pending destruction inside the subtree before it goes.
+  std::vector<GameObject*> subtree{&object};
+  for (std::size_t i = 0; i < subtree.size(); ++i) {
+    for (const auto& c : subtree[i]->children()) subtree.push_back(c.get());
+  }
+  for (DelayedDestroy& pending : destroys_) {
+    if (std::find(subtree.begin(), subtree.end(), pending.object) != subtree.end()) pending.object = nullptr;
+  }
+  object.notifyDestroy();
+  bury(parent->detachChild(object));
+}
+
+void Engine::bury(std::unique_ptr<GameObject> object) {
+  if (object) graveyard_.push_back(std::move(object));
+}
+
+void Engine::applySceneLoad() {
+  if (auto pending = scenes_.takePending()) {
+    destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
+                                   [&](const DelayedDestroy& d) {
+                                     for (GameObject* n = d.object; n; n = n->parent()) {
+                                       if (n == sceneRoot_.get()) return true;
+                                     }
+                                     return false;
+                                   }),
+                    destroys_.end());
+    loadSceneNow(*pending);
+  }
+}
+
+void Engine::setApplicationPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  frameComponents_.clear();
+  collectUpdatable(*sceneRoot_);
+  collectUpdatable(*persistentRoot_);
+  for (Component* component : frameComponents_) {
+    if (!component->dead_) component->onApplicationPause(paused);
+  }
+}
+
+}  // namespace sf

@@ -1,0 +1,138 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AudioBackend.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Prefs.h"
+#include "platform/Routine.h"
+#include "platform/SceneManager.h"
+
+namespace sf {
+
+struct ScreenInfo {
+  int width = 720;
+  int height = 1280;
+  bool fullscreen = false;
+};
+
+// The running game world: the scene tree, the clock, delayed calls, routines and the outside
+// devices a backend plugs in. One engine exists at a time and is reached with current().
+//
+// One frame: input becomes this frame's, new components start, every active component
+// updates in tree order, due delayed calls run, waiting routines resume, destroyed objects go,
+// and a requested scene load happens.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static bool exists();
+
+  double time() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  long frameCount() const { return frame_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+
+  ScreenInfo& screen() { return screen_; }
+  Input& input() { return input_; }
+  SceneManager& scenes() { return scenes_; }
+  Prefs& prefs();
+  void setPrefs(Prefs& prefs) { prefs_ = &prefs; }
+  AudioBackend& audio();
+  void setAudio(AudioBackend& audio) { audio_ = &audio; }
+
+  GameObject& sceneRoot() { return *sceneRoot_; }
+  GameObject& persistentRoot() { return *persistentRoot_; }
+  // A new object at the root of the current scene, or under `parent`.
+  GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+  // The first active object with the name, in the scene or among the survivors.
+  GameObject* find(const std::string& name) const;
+  template <class T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> found;
+    collectOfType(*sceneRoot_, found);
+    collectOfType(*persistentRoot_, found);
+    return found;
+  }
+
+  // Loads a scene at once; used to start the first scene and by tests.
+  void loadSceneNow(const std::string& name);
+  void frame(float dt);
+  void setApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  // Used by components and objects.
+  void scheduleInvoke(Component& owner, const std::string& name, float delay);
+  void cancelInvokes(const Component& owner);
+  RoutineHandle startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  void stopRoutines(const Component& owner);
+  void scheduleDestroy(GameObject& object, float delay);
+  void bury(std::unique_ptr<GameObject> object);
+  void forget(const Component& component);
+
+ private:
+  struct Invoke {
+    Component* owner;
+    std::string name;
+    double due;
+  };
+  struct RunningRoutine {
+    RoutineHandle handle;
+    Component* owner;
+    Routine routine;
+  };
+  struct DelayedDestroy {
+    GameObject* object;
+    double due;
+  };
+
+  template <class T>
+  static void collectOfType(const GameObject& node, std::vector<T*>& out) {
+    if (!node.activeSelf()) return;
+    for (const auto& component : node.components()) {
+      if (auto* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
+    }
+    for (const auto& child : node.children()) collectOfType(*child, out);
+  }
+  void collectUpdatable(GameObject& node);
+  void startAndUpdate(float dt);
+  void runInvokes();
+  void runRoutines();
+  void runDestroys();
+  void destroyNow(GameObject& object);
+  void applySceneLoad();
+  static GameObject* findIn(const GameObject& node, const std::string& name);
+
+  double time_ = 0.0;
+  float deltaTime_ = 0.0f;
+  long frame_ = 0;
+  int targetFrameRate_ = 60;
+  bool paused_ = false;
+  bool quit_ = false;
+  ScreenInfo screen_;
+  Input input_;
+  SceneManager scenes_;
+  Prefs* prefs_ = nullptr;
+  AudioBackend* audio_ = nullptr;
+  std::unique_ptr<GameObject> sceneRoot_;
+  std::unique_ptr<GameObject> persistentRoot_;
+  std::vector<Component*> frameComponents_;
+  std::vector<Invoke> invokes_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<DelayedDestroy> destroys_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  RoutineHandle nextRoutine_ = 1;
+};
+
+}  // namespace sf

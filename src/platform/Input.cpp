@@ -1,0 +1,43 @@
+#include "platform/Input.h"
+
+namespace sf {
+
+void Input::queueKey(Key key, bool pressed) { queue_.push_back({Event::Kind::Key, key, pressed, 0.0f, 0.0f}); }
+
+void Input::queueFinger(bool pressed, float x, float y) {
+  queue_.push_back({Event::Kind::Finger, Key::Count, pressed, x, y});
+}
+
+void Input::queueFingerMove(float x, float y) { queue_.push_back({Event::Kind::Move, Key::Count, false, x, y}); }
+
+void Input::beginFrame() {
+  down_.fill(false);
+  up_.fill(false);
+  fingerPressed_ = false;
+  fingerReleased_ = false;
+  for (const Event& event : queue_) {
+    if (event.kind == Event::Kind::Key) {
+      const std::size_t i = index(event.key);
+      if (event.pressed && !held_[i]) down_[i] = true;
+      if (!event.pressed && held_[i]) up_[i] = true;
+      held_[i] = event.pressed;
+      continue;
+    }
+    finger_ = {event.x, event.y, 0.0f};
+    if (event.kind == Event::Kind::Finger) {
+      if (event.pressed && !fingerHeld_) fingerPressed_ = true;
+      if (!event.pressed && fingerHeld_) fingerReleased_ = true;
+      fingerHeld_ = event.pressed;
+    }
+  }
+  queue_.clear();
+}
+
+void Input::releaseAll() {
+  for (std::size_t i = 0; i < keyCount; ++i) {
+    if (held_[i]) queueKey(static_cast<Key>(i), false);
+  }
+  if (fingerHeld_) queueFinger(false, finger_.x, finger_.y);
+}
+
+}  // namespace sf

@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/Vec3.h"
+
+namespace sf {
+
+enum class Key { Left, Right, Up, Down, LeftShift, RightShift, Space, Escape, Alpha0, Count };
+
+// Keys and the one finger (mouse or touch), as seen by the game during one frame.
+// Backends queue events at any time; the engine makes them this frame's at the frame start.
+class Input {
+ public:
+  bool getKey(Key key) const { return held_[index(key)]; }
+  bool getKeyDown(Key key) const { return down_[index(key)]; }
+  bool getKeyUp(Key key) const { return up_[index(key)]; }
+
+  // Finger position in reference units (720 x 1280, 0 at the centre, y up).
+  Vec3 fingerPosition() const { return finger_; }
+  bool fingerHeld() const { return fingerHeld_; }
+  bool fingerPressed() const { return fingerPressed_; }
+  bool fingerReleased() const { return fingerReleased_; }
+
+  void queueKey(Key key, bool pressed);
+  void queueFinger(bool pressed, float x, float y);
+  void queueFingerMove(float x, float y);
+  // Turns the queued events into this frame's state.
+  void beginFrame();
+  // Forgets held keys and the finger, as when the window loses focus.
+  void releaseAll();
+
+ private:
+  struct Event {
+    enum class Kind { Key, Finger, Move } kind;
+    Key key;
+    bool pressed;
+    float x;
+    float y;
+  };
+  static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+
+  static constexpr std::size_t keyCount = static_cast<std::size_t>(Key::Count);
+  std::array<bool, keyCount> held_{};
+  std::array<bool, keyCount> down_{};
+  std::array<bool, keyCount> up_{};
+  Vec3 finger_;
+  bool fingerHeld_ = false;
+  bool fingerPressed_ = false;
+  bool fingerReleased_ = false;
+  std::vector<Event> queue_;
+};
+
+}  // namespace sf

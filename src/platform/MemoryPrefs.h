@@ -1,0 +1,30 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/Prefs.h"
+
+namespace sf {
+
+// Settings held only in memory: for tests, and the stand-in when no store on disk can be had.
+// An int and a text are separate kinds: reading a key as the other kind gives 0 or "".
+class MemoryPrefs : public Prefs {
+ public:
+  using Value = std::variant<int, std::string>;
+
+  int getInt(const std::string& key) override;
+  std::string getString(const std::string& key) override;
+  void setInt(const std::string& key, int value) override;
+  void setString(const std::string& key, const std::string& value) override;
+  bool hasKey(const std::string& key) override;
+  void deleteAll() override;
+
+  // Puts a value in without going through the typed setters, as a store loading from disk does.
+  void put(const std::string& key, Value value);
+
+ private:
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace sf

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+
+namespace sf {
+
+// PNG encoding and decoding of RGBA images. Decoding treats its input as untrusted.
+class PngCodec {
+ public:
+  static std::vector<std::uint8_t> encode(const Image& image);
+  // Writes through a temporary file and a rename, so a crash never leaves half a picture.
+  static bool write(const std::string& path, const Image& image);
+  // The decoded picture, or none for anything that is not a sound PNG within the size limit.
+  static std::optional<Image> decode(const std::vector<std::uint8_t>& bytes);
+
+  static constexpr int maxSide = 8192;
+};
+
+}  // namespace sf

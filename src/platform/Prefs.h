@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace sf {
+
+// The persistent key-value settings of the game: ints and texts by key.
+// A missing key reads as 0 or as the empty text. Every write is durable when it returns.
+class Prefs {
+ public:
+  virtual ~Prefs() = default;
+  virtual int getInt(const std::string& key) = 0;
+  virtual std::string getString(const std::string& key) = 0;
+  virtual void setInt(const std::string& key, int value) = 0;
+  virtual void setString(const std::string& key, const std::string& value) = 0;
+  virtual bool hasKey(const std::string& key) = 0;
+  virtual void deleteAll() = 0;
+};
+
+}  // namespace sf

@@ -1,0 +1,70 @@
+#include "platform/null/HeadlessRuntime.h"
+
+#include "platform/ui/Button.h"
+
+namespace sf {
+
+HeadlessRuntime::HeadlessRuntime(float step, Prefs* prefs) : step_(step) {
+  if (!prefs) {
+    ownPrefs_ = std::make_unique<MemoryPrefs>();
+    prefs = ownPrefs_.get();
+  }
+  engine_.setPrefs(*prefs);
+  engine_.setAudio(audio_);
+}
+
+void HeadlessRuntime::loadScene(const std::string& name) { engine_.loadSceneNow(name); }
+
+void HeadlessRuntime::step(int frames) {
+  for (int i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.frame(step_);
+}
+
+int HeadlessRuntime::advance(float seconds) {
+  // Carry the remainder so that many short advances add up to the same frames as one long one.
+  pendingSeconds_ += static_cast<double>(seconds);
+  int frames = 0;
+  while (pendingSeconds_ > static_cast<double>(step_) * 0.5) {
+    step(1);
+    pendingSeconds_ -= static_cast<double>(step_);
+    ++frames;
+  }
+  return frames;
+}
+
+void HeadlessRuntime::keyDown(Key key) { engine_.input().queueKey(key, true); }
+
+void HeadlessRuntime::keyUp(Key key) { engine_.input().queueKey(key, false); }
+
+void HeadlessRuntime::tapKey(Key key) {
+  keyDown(key);
+  step(1);
+  keyUp(key);
+  step(1);
+}
+
+void HeadlessRuntime::fingerDown(float x, float y) { engine_.input().queueFinger(true, x, y); }
+
+void HeadlessRuntime::fingerUp(float x, float y) { engine_.input().queueFinger(false, x, y); }
+
+bool HeadlessRuntime::pressButton(const std::string& objectName) {
+  auto* button = component<Button>(objectName);
+  if (!button || !button->isEnabled) return false;
+  button->click();
+  return true;
+}
+
+bool HeadlessRuntime::holdButton(const std::string& objectName) {
+  auto* button = component<Button>(objectName);
+  if (!button || !button->isEnabled) return false;
+  button->press();
+  return true;
+}
+
+bool HeadlessRuntime::releaseButton(const std::string& objectName) {
+  auto* button = component<Button>(objectName);
+  if (!button) return false;
+  button->release(true);
+  return true;
+}
+
+}  // namespace sf

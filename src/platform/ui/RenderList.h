@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "platform/GameObject.h"
+
+namespace sf {
+
+class Engine;
+class Widget;
+
+// One widget to draw, with its place on the reference screen.
+struct DrawItem {
+  const Widget* widget;
+  WorldTransform transform;
+  float width;
+  float height;
+};
+
+// Every visible widget of the scene and the survivors, back to front: by depth, then in tree
+// order. Backends draw this list; tests read it.
+class RenderList {
+ public:
+  static std::vector<DrawItem> collect(Engine& engine);
+};
+
+}  // namespace sf

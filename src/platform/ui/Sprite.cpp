@@ -1,0 +1,15 @@
+#include "platform/ui/Sprite.h"
+
+#include "platform/SpriteLibrary.h"
+
+namespace sf {
+
+float Sprite::width() const {
+  return width_ > 0.0f ? width_ : static_cast<float>(SpriteLibrary::shared().width(spriteName));
+}
+
+float Sprite::height() const {
+  return height_ > 0.0f ? height_ : static_cast<float>(SpriteLibrary::shared().height(spriteName));
+}
+
+}  // namespace sf

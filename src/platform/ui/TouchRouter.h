@@ -1,0 +1,19 @@
+#pragma once
+
+namespace sf {
+
+class Button;
+class Engine;
+
+// Decides once a frame which button the finger pressed or released, so that only the
+// top-most one under the finger reacts.
+class TouchRouter {
+ public:
+  static void route(Engine& engine);
+  static void forget(const Button& button);
+
+ private:
+  static Button* topmostAt(Engine& engine, float x, float y);
+};
+
+}  // namespace sf

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/Vec3.h"
+
+namespace sf {
+
+// Something drawn on the screen: a colour with alpha, a drawing depth (higher on top) and a
+// size in reference units. A disabled widget is not drawn.
+class Widget : public Component {
+ public:
+  Color color;
+  int depth = 0;
+
+  float alpha() const { return color.a; }
+  void setAlpha(float a) { color.a = a; }
+  // The size in reference units before the object's scale; the natural size when none is set.
+  virtual float width() const { return width_; }
+  virtual float height() const { return height_; }
+  void setSize(float w, float h) {
+    width_ = w;
+    height_ = h;
+  }
+
+ protected:
+  float width_ = 0.0f;
+  float height_ = 0.0f;
+};
+
+}  // namespace sf

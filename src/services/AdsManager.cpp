@@ -1,0 +1,6 @@
+#include "services/AdsManager.h"
+
+void AdsManager::Init() {
+  if (isInit) return;
+  isInit = true;
+}

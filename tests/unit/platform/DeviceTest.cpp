@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "platform/Device.h"
+
+using namespace sf;
+
+TEST(DeviceTest, OpensOnlyWebAndStoreAddressesAsOneArgument) {
+  std::vector<std::vector<std::string>> spawned;
+  auto previous = Device::setSpawner([&](const std::vector<std::string>& argv) {
+    spawned.push_back(argv);
+    return true;
+  });
+  const struct {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"https://example.org/page?a=1&b=2", true},
+      {"http://example.org", true},
+      {"market://details?id=com.example", true},
+      {"HTTPS://example.org", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://example.org/\nrm -rf /", false},
+      {"https:", false},
+      {"", false},
+      {"-oProxyCommand=x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Device::openUrl(c.url), c.opens) << c.url;
+  Device::setSpawner(previous);
+  ASSERT_EQ(spawned.size(), 4u);
+  EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", "https://example.org/page?a=1&b=2"}));
+}
