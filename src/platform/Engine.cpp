@@ -78,6 +78,10 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::frame(float dt) {
+  if (GameObject* modal = modal_.get()) {
+    modalFrame(*modal, dt);
+    return;
+  }
   deltaTime_ = dt;
   time_ += static_cast<double>(dt);
   ++frame_;
@@ -97,10 +101,26 @@ void Engine::collectUpdatable(GameObject& node) {
   for (const auto& child : node.children()) collectUpdatable(*child);
 }
 
+void Engine::modalFrame(GameObject& modal, float dt) {
+  deltaTime_ = dt;
+  ++frame_;
+  input_.beginFrame();
+  TouchRouter::route(*this);
+  frameComponents_.clear();
+  collectUpdatable(modal);
+  runComponents(dt);
+  runDestroys();
+  graveyard_.clear();
+}
+
 void Engine::startAndUpdate(float dt) {
   frameComponents_.clear();
   collectUpdatable(*sceneRoot_);
   collectUpdatable(*persistentRoot_);
+  runComponents(dt);
+}
+
+void Engine::runComponents(float dt) {
   for (Component* component : frameComponents_) {
     if (component->dead_ || !component->enabled || component->started_) continue;
     component->started_ = true;

@@ -68,6 +68,10 @@ class Engine {
   void frame(float dt);
   void setApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
+  // While a modal object is set only its subtree runs and takes touches, and the game's clock
+  // stands still: the way a phone puts the game behind a full-screen ad.
+  void setModal(GameObject* root) { modal_ = ObjectRef(root); }
+  GameObject* modal() const { return modal_.get(); }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -106,7 +110,9 @@ class Engine {
     for (const auto& child : node.children()) collectOfType(*child, out);
   }
   void collectUpdatable(GameObject& node);
+  void modalFrame(GameObject& modal, float dt);
   void startAndUpdate(float dt);
+  void runComponents(float dt);
   void runInvokes();
   void runRoutines();
   void runDestroys();
@@ -133,6 +139,7 @@ class Engine {
   std::vector<DelayedDestroy> destroys_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   RoutineHandle nextRoutine_ = 1;
+  ObjectRef modal_;
 };
 
 }  // namespace sf

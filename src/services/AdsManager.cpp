@@ -1,6 +1,123 @@
 #include "services/AdsManager.h"
 
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace {
+
+void callIfPresent(const char* objectName, const char* op) {
+  if (sf::GameObject* object = sf::Engine::current().find(objectName)) object->sendMessage(op);
+}
+
+}  // namespace
+
+void AdsManager::awake() {
+  op("continueGame", &AdsManager::continueGame);
+  op("continueGame2", &AdsManager::continueGame2);
+}
+
 void AdsManager::Init() {
   if (isInit) return;
   isInit = true;
+  if (!sf::Services::adNetwork()) {
+    sf::Log::line("no ad network: ads stay unavailable");
+    return;
+  }
+  interstitial = makeInterstitial(IsInterstisialsAdReady, false);
+  interstitial->load();
+  interstitial2 = makeInterstitial(IsInterstisialsAdReady2, true);
+  interstitial2->load();
+  createRewardSlot();
+  createContinueSlot();
+}
+
+std::unique_ptr<sf::Ad> AdsManager::makeInterstitial(bool& readyFlag, bool secondSlot) {
+  auto ad = sf::Services::adNetwork()->createInterstitial(units.interstitial);
+  sf::Ad* raw = ad.get();
+  ad->events.loaded = [&readyFlag] { readyFlag = true; };
+  ad->events.failedToLoad = [&readyFlag] { readyFlag = false; };
+  ad->events.opening = [&readyFlag] { readyFlag = false; };
+  ad->events.closed = [this, raw, secondSlot] {
+    raw->load();
+    if (secondSlot) invoke("continueGame2", 0.3f);
+  };
+  return ad;
+}
+
+void AdsManager::createRewardSlot() {
+  rewardBasedVideo = sf::Services::adNetwork()->createRewarded(units.reward);
+  auto& events = rewardBasedVideo->events;
+  events.loaded = [this] {
+    sf::Log::line("===================================   HandleRewardBasedVideoLoaded");
+    isRewardLoaded = true;
+    for (const char* name : {"shop", "SelectStagePanel", "TitleManager", "BattleManager"}) callIfPresent(name, "enableAdBtn");
+  };
+  events.rewardEarned = [this] { completedAd = true; };
+  events.closed = [this] {
+    invoke("continueGame", 0.5f);
+    createRewardSlot();
+  };
+  rewardBasedVideo->load();
+}
+
+void AdsManager::createContinueSlot() {
+  rewardBasedVideo_continue = sf::Services::adNetwork()->createRewarded(units.rewardContinue);
+  auto& events = rewardBasedVideo_continue->events;
+  events.loaded = [this] { isRewardLoaded_continue = true; };
+  events.closed = [this] {
+    callIfPresent("GameManager", "HandleRewardBasedVideoClosed_continue");
+    createContinueSlot();
+  };
+  rewardBasedVideo_continue->load();
+}
+
+void AdsManager::showOrReload(sf::Ad* ad, bool ready) {
+  if (!ad) return;
+  // Interstitials are shown on every platform, the desktop included.
+  if (ready && ad->isLoaded()) {
+    ad->show();
+  } else {
+    ad->load();
+  }
+}
+
+void AdsManager::ShowInterstitialAd() { showOrReload(interstitial.get(), IsInterstisialsAdReady); }
+
+void AdsManager::ShowInterstitialAd2() { showOrReload(interstitial2.get(), IsInterstisialsAdReady2); }
+
+void AdsManager::LoadInterstitialAd() {
+  if (interstitial) interstitial->load();
+}
+
+void AdsManager::LoadInterstitialAd2() {
+  if (interstitial2) interstitial2->load();
+}
+
+void AdsManager::rewardAdsShow() {
+  if (!rewardBasedVideo || !rewardBasedVideo->isLoaded()) return;
+  isRewardLoaded = false;
+  completedAd = false;
+  rewardBasedVideo->show();
+}
+
+void AdsManager::rewardAdsShow_continue() {
+  if (!rewardBasedVideo_continue || !rewardBasedVideo_continue->isLoaded()) return;
+  isRewardLoaded_continue = false;
+  rewardBasedVideo_continue->show();
+}
+
+void AdsManager::continueGame() {
+  if (!completedAd) return;
+  // The shop, when open on top of a screen, credits the reward; otherwise the screen does.
+  if (sf::Engine::current().find("shop")) {
+    callIfPresent("shop", "adWatchComplete");
+  } else {
+    callIfPresent("TitleManager", "adWatchComplete");
+    callIfPresent("BattleManager", "adWatchComplete");
+  }
+  callIfPresent("SelectStagePanel", "adWatchComplete");
+}
+
+void AdsManager::continueGame2() {
+  for (const char* name : {"GameManager", "ArcadeManager", "ClassicManager"}) callIfPresent(name, "continueGame");
 }

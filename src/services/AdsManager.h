@@ -1,12 +1,54 @@
 #pragma once
-#include "core/Singleton.h"
+#include <memory>
+#include <string>
 
-// The ad controller. Its slots are created once per run, however often the global state loads.
+#include "core/Singleton.h"
+#include "platform/Ad.h"
+
+// The ad units the game is registered with; one unit serves both interstitial slots.
+struct AdUnits {
+  std::string interstitial = "stackfall-interstitial";
+  std::string reward = "stackfall-reward";
+  std::string rewardContinue = "stackfall-reward-continue";
+};
+
+// The ad controller: keeps two interstitial slots and two rewarded slots loaded in the
+// background and reports completions by name to whichever screens exist, so it needs no
+// references into the scenes.
 class AdsManager : public Singleton<AdsManager> {
  public:
   static constexpr const char* objectName = "AdsManager";
 
-  bool isInit = false;
+  static inline AdUnits units;
 
+  bool IsInterstisialsAdReady = false;
+  bool IsInterstisialsAdReady2 = false;
+  bool isInit = false;
+  bool isRewardLoaded = false;
+  bool completedAd = false;
+  bool isRewardLoaded_continue = false;
+
+  void awake() override;
   void Init();
+  void ShowInterstitialAd();
+  void ShowInterstitialAd2();
+  void LoadInterstitialAd();
+  void LoadInterstitialAd2();
+  void rewardAdsShow();
+  void rewardAdsShow_continue();
+  bool isRewardAdsReady() const { return isRewardLoaded; }
+  bool isRewardAdsReady_continue() const { return isRewardLoaded_continue; }
+  void continueGame();
+  void continueGame2();
+
+ private:
+  std::unique_ptr<sf::Ad> makeInterstitial(bool& readyFlag, bool secondSlot);
+  void createRewardSlot();
+  void createContinueSlot();
+  static void showOrReload(sf::Ad* ad, bool ready);
+
+  std::unique_ptr<sf::Ad> interstitial;
+  std::unique_ptr<sf::Ad> interstitial2;
+  std::unique_ptr<sf::Ad> rewardBasedVideo;
+  std::unique_ptr<sf::Ad> rewardBasedVideo_continue;
 };

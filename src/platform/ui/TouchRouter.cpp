@@ -6,7 +6,14 @@
 namespace sf {
 namespace {
 Button* held = nullptr;
+
+bool isUnder(const GameObject& object, const GameObject& root) {
+  for (const GameObject* node = &object; node; node = node->parent()) {
+    if (node == &root) return true;
+  }
+  return false;
 }
+}  // namespace
 
 void TouchRouter::forget(const Button& button) {
   if (held == &button) held = nullptr;
@@ -14,7 +21,9 @@ void TouchRouter::forget(const Button& button) {
 
 Button* TouchRouter::topmostAt(Engine& engine, float x, float y) {
   Button* best = nullptr;
+  const GameObject* modal = engine.modal();
   for (Button* button : engine.findObjectsOfType<Button>()) {
+    if (modal && !isUnder(button->gameObject(), *modal)) continue;
     if (!button->isEnabled || !button->enabled || !button->gameObject().activeInHierarchy()) continue;
     if (!button->contains({x, y, 0.0f})) continue;
     // Later in tree order wins a tie, as it is drawn later.

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace sf {
+
+class AdNetwork;
+class Analytics;
+
+// The outside services the app plugged in for this run. Game code asks here and treats a
+// missing service as one that is unavailable: no ads load, no events are sent.
+class Services {
+ public:
+  static AdNetwork* adNetwork() { return adNetwork_; }
+  static void setAdNetwork(AdNetwork* network) { adNetwork_ = network; }
+  static Analytics* analytics() { return analytics_; }
+  static void setAnalytics(Analytics* analytics) { analytics_ = analytics; }
+
+ private:
+  static inline AdNetwork* adNetwork_ = nullptr;
+  static inline Analytics* analytics_ = nullptr;
+};
+
+}  // namespace sf

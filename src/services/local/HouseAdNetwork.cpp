@@ -1,0 +1,105 @@
+#include "services/local/HouseAdNetwork.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "services/local/HouseAdPanel.h"
+
+namespace {
+
+// Drives the network's loads from the frame loop; it lives across scenes.
+class HouseAdDriver : public sf::Component {
+ public:
+  explicit HouseAdDriver(HouseAdNetwork& network) : network_(network) {}
+  void update(float dt) override { network_.tick(dt); }
+
+ private:
+  HouseAdNetwork& network_;
+};
+
+constexpr const char* driverName = "HouseAds";
+
+}  // namespace
+
+HouseAdNetwork::~HouseAdNetwork() {
+  for (HouseAd* ad : ads_) ad->detach();
+  if (sf::Engine::exists()) {
+    if (sf::GameObject* driver = sf::Engine::current().find(driverName)) driver->destroy();
+  }
+}
+
+std::unique_ptr<sf::Ad> HouseAdNetwork::createInterstitial(const std::string&) { return create(false); }
+
+std::unique_ptr<sf::Ad> HouseAdNetwork::createRewarded(const std::string&) { return create(true); }
+
+std::unique_ptr<sf::Ad> HouseAdNetwork::create(bool rewarded) {
+  ensureDriver();
+  auto ad = std::make_unique<HouseAd>(*this, rewarded);
+  ads_.push_back(ad.get());
+  return ad;
+}
+
+void HouseAdNetwork::ensureDriver() {
+  sf::Engine& engine = sf::Engine::current();
+  if (engine.find(driverName)) return;
+  sf::GameObject& driver = engine.createObject(driverName, &engine.persistentRoot());
+  driver.addComponent<HouseAdDriver>(*this);
+}
+
+void HouseAdNetwork::tick(float dt) {
+  // A handler may create or destroy ads while this runs, so walk a copy.
+  const std::vector<HouseAd*> current = ads_;
+  for (HouseAd* ad : current) {
+    if (std::find(ads_.begin(), ads_.end(), ad) != ads_.end()) ad->tick(dt);
+  }
+}
+
+void HouseAdNetwork::forget(HouseAd& ad) { std::erase(ads_, &ad); }
+
+HouseAd::~HouseAd() {
+  if (network_) network_->forget(*this);
+  if (state_ != State::Showing || !sf::Engine::exists()) return;
+  for (HouseAdPanel* panel : sf::Engine::current().findObjectsOfType<HouseAdPanel>()) {
+    if (panel->showsAd(*this)) panel->abandon();
+  }
+}
+
+void HouseAd::raise(const std::function<void()>& handler) {
+  // Copied first: the handler may destroy this ad and with it the stored function.
+  auto copy = handler;
+  if (copy) copy();
+}
+
+void HouseAd::load() {
+  if (!network_ || state_ == State::Loading || state_ == State::Showing) return;
+  const auto& settings = network_->settings();
+  state_ = State::Loading;
+  loadLeft_ = sf::Random::range(settings.loadSecondsMin, settings.loadSecondsMax);
+}
+
+void HouseAd::tick(float dt) {
+  if (state_ != State::Loading || !network_) return;
+  loadLeft_ -= dt;
+  if (loadLeft_ > 0.0f) return;
+  const bool filled = sf::Random::value() < network_->settings().fillRate;
+  state_ = filled ? State::Loaded : State::Idle;
+  raise(filled ? events.loaded : events.failedToLoad);
+}
+
+void HouseAd::show() {
+  if (state_ != State::Loaded || !network_) return;
+  state_ = State::Showing;
+  const auto& settings = network_->settings();
+  HouseAdPanel::open(*this, rewarded_ ? settings.rewardedLength : settings.interstitialCountdown);
+  raise(events.opening);
+}
+
+void HouseAd::finishShowing(bool watchedToEnd) {
+  if (state_ != State::Showing) return;
+  state_ = State::Spent;
+  auto rewardEarned = events.rewardEarned;
+  auto closed = events.closed;
+  if (rewarded_ && watchedToEnd && rewardEarned) rewardEarned();
+  if (closed) closed();
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Ad.h"
+#include "platform/Component.h"
+
+class HouseAd;
+
+// The ad network of the desktop build: it shows the game's own ads. A load takes a moment and
+// succeeds with the fill rate; an ad covers the screen with a panel that can be closed after a
+// countdown, and a rewarded ad pays only when it ran its full length before it was closed.
+// Every event is raised from a frame update, so it reaches the game on the main thread.
+class HouseAdNetwork : public sf::AdNetwork {
+ public:
+  struct Settings {
+    float fillRate = 0.9f;          // chance that a load finds an ad; 0 turns ads off
+    float loadSecondsMin = 0.4f;
+    float loadSecondsMax = 1.2f;
+    float interstitialCountdown = 3.0f;
+    float rewardedLength = 5.0f;
+  };
+
+  HouseAdNetwork() = default;
+  explicit HouseAdNetwork(Settings settings) : settings_(settings) {}
+  ~HouseAdNetwork() override;
+
+  std::unique_ptr<sf::Ad> createInterstitial(const std::string& unitId) override;
+  std::unique_ptr<sf::Ad> createRewarded(const std::string& unitId) override;
+
+  const Settings& settings() const { return settings_; }
+  // Advances the loads in flight; called every frame by the network's driver object.
+  void tick(float dt);
+  void forget(HouseAd& ad);
+
+ private:
+  std::unique_ptr<sf::Ad> create(bool rewarded);
+  void ensureDriver();
+
+  Settings settings_;
+  std::vector<HouseAd*> ads_;
+};
+
+// One house ad: loading, loaded, showing, spent.
+class HouseAd : public sf::Ad {
+ public:
+  HouseAd(HouseAdNetwork& network, bool rewarded) : network_(&network), rewarded_(rewarded) {}
+  ~HouseAd() override;
+
+  void load() override;
+  bool isLoaded() const override { return state_ == State::Loaded; }
+  void show() override;
+
+  bool rewarded() const { return rewarded_; }
+  bool showing() const { return state_ == State::Showing; }
+  void tick(float dt);
+  // Called by the ad's panel when the player closes it; `watchedToEnd` pays a rewarded ad.
+  void finishShowing(bool watchedToEnd);
+  void detach() { network_ = nullptr; }
+
+ private:
+  enum class State { Idle, Loading, Loaded, Showing, Spent };
+  static void raise(const std::function<void()>& handler);
+
+  HouseAdNetwork* network_;
+  bool rewarded_;
+  State state_ = State::Idle;
+  float loadLeft_ = 0.0f;
+};

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/Random.h"
+#include "platform/null/HeadlessRuntime.h"
+#include "services/local/HouseAdNetwork.h"
+#include "services/local/HouseAdPanel.h"
+
+namespace {
+
+struct Events {
+  int loaded = 0, failed = 0, opening = 0, closed = 0, rewards = 0;
+  void wire(sf::Ad& ad) {
+    ad.events.loaded = [this] { ++loaded; };
+    ad.events.failedToLoad = [this] { ++failed; };
+    ad.events.opening = [this] { ++opening; };
+    ad.events.closed = [this] { ++closed; };
+    ad.events.rewardEarned = [this] { ++rewards; };
+  }
+};
+
+class Clock : public sf::Component {
+ public:
+  int updates = 0;
+  void update(float) override { ++updates; }
+};
+
+HouseAdNetwork::Settings always() {
+  HouseAdNetwork::Settings settings;
+  settings.fillRate = 1.0f;
+  return settings;
+}
+
+TEST(HouseAdNetworkTest, LoadsTakeAMomentAndFailWhenAdsAreOff) {
+  sf::HeadlessRuntime rt;
+  HouseAdNetwork::Settings off;
+  off.fillRate = 0.0f;
+  HouseAdNetwork network(off);
+  auto ad = network.createInterstitial("unit");
+  Events events;
+  events.wire(*ad);
+  ad->load();
+  rt.advance(0.3f);
+  EXPECT_EQ(events.failed, 0);
+  rt.advance(1.0f);
+  EXPECT_EQ(events.failed, 1);
+  EXPECT_FALSE(ad->isLoaded());
+}
+
+TEST(HouseAdNetworkTest, AnInterstitialFreezesTheGameAndClosesOnlyAfterItsCountdown) {
+  sf::HeadlessRuntime rt;
+  auto& clock = rt.engine().createObject("Game").addComponent<Clock>();
+  HouseAdNetwork network(always());
+  auto ad = network.createInterstitial("unit");
+  Events events;
+  events.wire(*ad);
+  ad->load();
+  rt.advance(1.5f);
+  ASSERT_TRUE(ad->isLoaded());
+  ad->show();
+  EXPECT_EQ(events.opening, 1);
+  const double gameTime = rt.engine().time();
+  const int updates = clock.updates;
+  EXPECT_FALSE(rt.pressButton("HouseAdClose")) << "no closing during the countdown";
+  rt.advance(3.1f);
+  EXPECT_EQ(rt.engine().time(), gameTime) << "the game's clock stands still behind the ad";
+  EXPECT_EQ(clock.updates, updates);
+  EXPECT_TRUE(rt.pressButton("HouseAdClose"));
+  rt.step(1);
+  EXPECT_EQ(events.closed, 1);
+  EXPECT_EQ(events.rewards, 0);
+  EXPECT_EQ(rt.engine().modal(), nullptr);
+  EXPECT_GT(clock.updates, updates);
+}
+
+TEST(HouseAdNetworkTest, ARewardedAdPaysOnlyWhenWatchedToTheEnd) {
+  for (const bool watch : {false, true}) {
+    sf::HeadlessRuntime rt;
+    HouseAdNetwork network(always());
+    auto ad = network.createRewarded("unit");
+    Events events;
+    events.wire(*ad);
+    ad->load();
+    rt.advance(1.5f);
+    ad->show();
+    rt.advance(watch ? 5.1f : 2.0f);
+    EXPECT_TRUE(rt.pressButton("HouseAdClose"));
+    EXPECT_EQ(events.rewards, watch ? 1 : 0);
+    EXPECT_EQ(events.closed, 1);
+  }
+}
+
+TEST(HouseAdNetworkTest, AnAdDestroyedWhileShowingTakesItsPanelDown) {
+  sf::HeadlessRuntime rt;
+  HouseAdNetwork network(always());
+  auto ad = network.createInterstitial("unit");
+  ad->load();
+  rt.advance(1.5f);
+  ad->show();
+  ad.reset();
+  rt.step(1);
+  EXPECT_EQ(rt.engine().modal(), nullptr);
+  EXPECT_EQ(rt.find(HouseAdPanel::objectName), nullptr);
+}
+
+}  // namespace
