@@ -26,6 +26,8 @@ bool MemoryPrefs::hasKey(const std::string& key) { return values_.contains(key);
 
 void MemoryPrefs::deleteAll() { values_.clear(); }
 
-void MemoryPrefs::put(const std::string& key, Value value) { values_.insert_or_assign(key, std::move(value)); }
+void MemoryPrefs::put(const std::string& key, Value value) {
+  values_.insert_or_assign(key, std::move(value));
+}
 
 }  // namespace sf

@@ -8,11 +8,10 @@
 namespace sf {
 
 // Settings held only in memory: for tests, and the stand-in when no store on disk can be had.
-// An int and a text are separate kinds: reading a key as the other kind gives 0 or "".
+// An int and a text are separate kinds: reading a key as the other kind gives 0 or "", as for a
+// missing key, while hasKey is true for a key of either kind.
 class MemoryPrefs : public Prefs {
  public:
-  using Value = std::variant<int, std::string>;
-
   int getInt(const std::string& key) override;
   std::string getString(const std::string& key) override;
   void setInt(const std::string& key, int value) override;
@@ -20,10 +19,11 @@ class MemoryPrefs : public Prefs {
   bool hasKey(const std::string& key) override;
   void deleteAll() override;
 
-  // Puts a value in without going through the typed setters, as a store loading from disk does.
+ private:
+  using Value = std::variant<int, std::string>;
+
   void put(const std::string& key, Value value);
 
- private:
   std::map<std::string, Value, std::less<>> values_;
 };
 

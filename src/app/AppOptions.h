@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ParsedOptions;
+
+// What the command line asks of a run of the game.
+struct AppOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool fullscreen = false;
+  bool adsOff = false;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> fontDir;
+  std::optional<std::string> scene;
+  std::optional<std::string> screenshot;
+  std::optional<std::string> renderSkins;
+  std::optional<std::uint64_t> seed;
+  float advanceSeconds = 0.0f;
+  int windowWidth = 0;
+  int windowHeight = 0;
+
+  static ParsedOptions parse(const std::vector<std::string>& args);
+  static std::string usage();
+};
+
+// The options, or the reason the command line cannot be understood.
+struct ParsedOptions {
+  std::optional<AppOptions> options;
+  std::string error;
+};

@@ -1,0 +1,59 @@
+#include "platform/DataDir.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace sf {
+namespace {
+
+constexpr const char* kGameFolder = "stackfall";
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+// $HOME can be unset under some service managers; the password database still knows.
+std::string homeDirectory() {
+  std::string home = environment("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+std::string DataDir::resolve(const std::optional<std::string>& explicitDir) {
+  namespace fs = std::filesystem;
+  if (explicitDir && !explicitDir->empty()) {
+    std::error_code ignored;
+    const fs::path absolute = fs::absolute(*explicitDir, ignored);
+    return absolute.empty() ? *explicitDir : absolute.lexically_normal().string();
+  }
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
+  const fs::path xdg = environment("XDG_DATA_HOME");
+  if (xdg.is_absolute()) return (xdg / kGameFolder).string();
+  const std::string home = homeDirectory();
+  if (home.empty()) return {};
+  return (fs::path(home) / ".local" / "share" / kGameFolder).string();
+}
+
+bool DataDir::create(const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  if (dir.empty()) {
+    error = "no data directory: neither --data-dir, XDG_DATA_HOME nor a home directory is set";
+    return false;
+  }
+  std::error_code failure;
+  fs::create_directories(dir, failure);
+  if (!failure && fs::is_directory(dir, failure)) return true;
+  const std::string reason = failure ? failure.message() : "a file of that name is in the way";
+  error = "could not create data directory " + dir + " (" + reason + ")";
+  return false;
+}
+
+}  // namespace sf
