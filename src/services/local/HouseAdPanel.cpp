@@ -51,8 +51,8 @@ void HouseAdPanel::awake() { op("closeAd", &HouseAdPanel::closeAd); }
 
 void HouseAdPanel::build() {
   sf::GameObject& root = gameObject();
-  addSprite(root, "Shade", "ui_pixel", 0, 0, 2000, 2000, {0.02f, 0.03f, 0.08f, 0.92f}, 0);
-  addSprite(root, "Card", "ui_pixel", 0, 40, 620, 860, {0.12f, 0.16f, 0.32f, 1.0f}, 1);
+  addSprite(root, "Shade", "white", 0, 0, 2000, 2000, {0.02f, 0.03f, 0.08f, 0.92f}, 0);
+  addSprite(root, "Card", "white", 0, 40, 620, 860, {0.12f, 0.16f, 0.32f, 1.0f}, 1);
   for (int i = 0; i < 5; ++i) {
     const float x = -168.0f + 84.0f * static_cast<float>(i);
     addSprite(root, "Block", "block_" + std::to_string(i + 1) + "_" + std::to_string(i + 1), x, 300, 76, 76, {}, 2);
@@ -65,7 +65,7 @@ void HouseAdPanel::build() {
   countdown_ = &addLabel(root, "", 0, -120, 34, {1, 1, 1, 1}, 3);
   sf::GameObject& closeObject = root.addChild("HouseAdClose");
   closeObject.localPosition = {0, -300, 0};
-  auto& face = closeObject.addComponent<sf::Sprite>("ui_pixel", panelDepth + 3);
+  auto& face = closeObject.addComponent<sf::Sprite>("white", panelDepth + 3);
   face.setSize(280, 90);
   face.color = {0.95f, 0.45f, 0.25f, 1};
   close_ = &closeObject.addComponent<sf::Button>();

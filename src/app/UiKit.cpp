@@ -1,0 +1,35 @@
+#include "app/UiKit.h"
+
+namespace uikit {
+
+sf::GameObject& node(sf::GameObject& parent, const std::string& name, float x, float y) {
+  sf::GameObject& object = parent.addChild(name);
+  object.localPosition = {x, y, 0};
+  return object;
+}
+
+sf::Sprite& sprite(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
+                   int depth) {
+  return node(parent, name, x, y).addComponent<sf::Sprite>(spriteName, depth);
+}
+
+sf::Label& label(sf::GameObject& parent, const std::string& name, const std::string& text, float x, float y, int size,
+                 int depth, sf::Color color) {
+  auto& widget = node(parent, name, x, y).addComponent<sf::Label>(text, size, depth);
+  widget.color = color;
+  widget.outline = {0.05f, 0.07f, 0.15f, 0.8f};
+  widget.setSize(600, static_cast<float>(size) * 1.3f);
+  return widget;
+}
+
+sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
+                   int depth, sf::GameObject* target, const std::string& op) {
+  sf::GameObject& object = sprite(parent, name, spriteName, x, y, depth).gameObject();
+  auto& widget = object.addComponent<sf::Button>();
+  widget.target = target;
+  widget.onClick = op;
+  widget.pressScale = 0.94f;
+  return widget;
+}
+
+}  // namespace uikit

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+
+// Small builders the scene layouts share, so a layout reads as a list of what stands where.
+namespace uikit {
+
+sf::GameObject& node(sf::GameObject& parent, const std::string& name, float x, float y);
+sf::Sprite& sprite(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
+                   int depth);
+sf::Label& label(sf::GameObject& parent, const std::string& name, const std::string& text, float x, float y, int size,
+                 int depth, sf::Color color = {1, 1, 1, 1});
+// A sprite that calls `op` on `target` when tapped; the press shrinks it a little.
+sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
+                   int depth, sf::GameObject* target, const std::string& op);
+
+}  // namespace uikit

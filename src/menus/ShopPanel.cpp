@@ -1,0 +1,171 @@
+#include "menus/ShopPanel.h"
+
+#include <charconv>
+#include <string>
+
+#include "core/Vars.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "services/AdsManager.h"
+#include "services/AudioManager.h"
+
+namespace {
+constexpr sf::Color inUseBlue{0.29803923f, 0.627451f, 1.0f, 1.0f};
+constexpr sf::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+}  // namespace
+
+void ShopPanel::awake() {
+  op("setTarget", &ShopPanel::setTarget);
+  op("setStarTxt", &ShopPanel::setStarTxt);
+  op("setGold", &ShopPanel::setGold);
+  op("setBlock", &ShopPanel::setBlock);
+  op("buyBlock", &ShopPanel::buyBlock);
+  op("showAd", &ShopPanel::showAd);
+  op("buyBtn_ad", &ShopPanel::buyBtn_ad);
+  op("enableAdBtn", &ShopPanel::enableAdBtn);
+  op("disableAdBtn", &ShopPanel::disableAdBtn);
+  op("adWatchComplete", &ShopPanel::adWatchComplete);
+}
+
+void ShopPanel::start() {
+  if (goldPanel) goldPanel->setActive(true);
+  if (blockPanel) blockPanel->setActive(false);
+}
+
+void ShopPanel::setTarget(sf::GameObject* obj) {
+  showGold();
+  if (closeBtn) {
+    if (auto* button = closeBtn->getComponent<sf::Button>()) button->target = obj;
+  }
+  AdsManager* ads = AdsManager::Instance();
+  setAdButton(ads && ads->isRewardLoaded);
+  if (blockBtn) blockBtn->setAlpha(0.5f);
+}
+
+void ShopPanel::setStarTxt(sf::GameObject* txt) { label = txt ? txt->getComponent<sf::Label>() : nullptr; }
+
+void ShopPanel::setStarCountTxt() {
+  if (label) label->text = std::to_string(Vars::goldCount);
+}
+
+void ShopPanel::showGold() {
+  if (countTxt) countTxt->text = std::to_string(Vars::goldCount);
+}
+
+void ShopPanel::setGold() {
+  AudioManager::playEffect("snd_btn", 1.0f);
+  if (goldBtn) goldBtn->setAlpha(1.0f);
+  if (blockBtn) blockBtn->setAlpha(0.5f);
+  if (goldPanel) goldPanel->setActive(true);
+  if (blockPanel) blockPanel->setActive(false);
+}
+
+void ShopPanel::setBlock() {
+  AudioManager::playEffect("snd_btn", 1.0f);
+  if (goldBtn) goldBtn->setAlpha(0.5f);
+  if (blockBtn) blockBtn->setAlpha(1.0f);
+  if (goldPanel) goldPanel->setActive(false);
+  if (blockPanel) blockPanel->setActive(true);
+  for (int num = 0; num < skinCount; ++num) checkBlock(num);
+}
+
+void ShopPanel::checkBlock(int num) {
+  if (num < 0 || num >= skinCount) return;
+  // The free skin counts as owned even if a damaged list says otherwise: it never shows a price.
+  if (Vars::blockArr[static_cast<std::size_t>(num)] == 1 || num == 0) {
+    showLook(num, num == Vars::selectBlock ? Look::InUse : Look::Owned);
+  } else {
+    showLook(num, Look::ForSale);
+  }
+}
+
+void ShopPanel::showLook(int num, Look look) {
+  sf::GameObject* button = blockSelect[static_cast<std::size_t>(num)];
+  if (!button) return;
+  if (auto* sprite = button->getComponent<sf::Sprite>()) {
+    sprite->spriteName = look == Look::InUse ? "null" : look == Look::Owned ? "basic_btn" : "buy_gold";
+  }
+  sf::GameObject* labelObject = button->child("Label");
+  sf::Label* text = labelObject ? labelObject->getComponent<sf::Label>() : nullptr;
+  if (!text) return;
+  switch (look) {
+    case Look::InUse:
+      text->text = "IN USE";
+      labelObject->localPosition = {0, 0, 0};
+      text->color = inUseBlue;
+      break;
+    case Look::Owned:
+      text->text = "USE";
+      labelObject->localPosition = {0, 0, 0};
+      text->color = white;
+      break;
+    case Look::ForSale:
+      text->text = std::to_string(blockCost[static_cast<std::size_t>(num)]);
+      labelObject->localPosition = {28, 0, 0};
+      text->color = white;
+      break;
+  }
+}
+
+int ShopPanel::skinIndexOf(const sf::GameObject& button) {
+  const std::string& name = button.name;
+  if (name.size() <= 9) return -1;
+  int index = -1;
+  const auto [end, error] = std::from_chars(name.data() + 9, name.data() + name.size(), index);
+  if (error != std::errc() || end != name.data() + name.size() || index < 0 || index >= skinCount) return -1;
+  return index;
+}
+
+void ShopPanel::buyBlock(sf::GameObject* obj) {
+  AudioManager::playEffect("snd_btn", 1.0f);
+  const int index = obj ? skinIndexOf(*obj) : -1;
+  sf::Log::line(std::to_string(index));
+  // A button whose name carries no skin index sells nothing.
+  if (index < 0) return;
+  const auto slot = static_cast<std::size_t>(index);
+  if (Vars::blockArr[slot] != 0) {
+    showLook(Vars::selectBlock, Look::Owned);
+    Vars::selectBlock = index;
+    showLook(index, Look::InUse);
+    sf::Engine::current().prefs().setInt("selectBlock", index);
+    return;
+  }
+  if (Vars::goldCount < blockCost[slot]) {
+    setGold();
+    return;
+  }
+  Vars::goldCount -= blockCost[slot];
+  Vars::saveBuyBlock(index);
+  showLook(index, Look::Owned);
+  showGold();
+  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
+  setStarCountTxt();
+}
+
+void ShopPanel::showAd() {
+  disableAdBtn();
+  AudioManager::playEffect("snd_btn", 1.0f);
+  if (AdsManager* ads = AdsManager::Instance()) ads->rewardAdsShow();
+}
+
+void ShopPanel::buyBtn_ad() { showAd(); }
+
+void ShopPanel::setAdButton(bool enabled) {
+  if (!adBtn) return;
+  if (auto* button = adBtn->getComponent<sf::Button>()) button->isEnabled = enabled;
+  if (auto* sprite = adBtn->getComponent<sf::Sprite>()) sprite->setAlpha(enabled ? 1.0f : 0.0f);
+}
+
+void ShopPanel::enableAdBtn() { setAdButton(true); }
+
+void ShopPanel::disableAdBtn() { setAdButton(false); }
+
+void ShopPanel::adWatchComplete() {
+  Vars::goldCount += adReward;
+  showGold();
+  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
+  setStarCountTxt();
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+
+#include "platform/Component.h"
+
+namespace sf {
+class GameObject;
+class Label;
+class Sprite;
+}  // namespace sf
+
+// The shop: sells block skins for gold, chooses the skin in use and pays 30 gold for a watched
+// rewarded ad. Opened on top of a screen as the object "shop"; the screen closes it.
+class ShopPanel : public sf::Component {
+ public:
+  static constexpr int skinCount = 13;
+  static constexpr int adReward = 30;
+  // Skin buttons are named with this nine-character prefix followed by the skin index.
+  static constexpr const char* skinButtonPrefix = "blockBtn_";
+
+  sf::GameObject* closeBtn = nullptr;
+  sf::Label* countTxt = nullptr;
+  sf::Label* label = nullptr;
+  sf::GameObject* adBtn = nullptr;
+  sf::GameObject* goldPanel = nullptr;
+  sf::GameObject* blockPanel = nullptr;
+  sf::Sprite* goldBtn = nullptr;
+  sf::Sprite* blockBtn = nullptr;
+  std::array<sf::GameObject*, skinCount> blockSelect{};
+  static constexpr std::array<int, skinCount> blockCost = {0,   800, 2000, 5000,  10000, 800, 2000,
+                                                           5000, 10000, 800, 2000, 5000, 10000};
+
+  void awake() override;
+  void start() override;
+
+  void setTarget(sf::GameObject* obj);
+  void setStarTxt(sf::GameObject* txt);
+  void setStarCountTxt();
+  void setGold();
+  void setBlock();
+  void checkBlock(int num);
+  void buyBlock(sf::GameObject* obj);
+  void showAd();
+  void buyBtn_ad();
+  void enableAdBtn();
+  void disableAdBtn();
+  void adWatchComplete();
+
+ private:
+  enum class Look { InUse, Owned, ForSale };
+  void showLook(int num, Look look);
+  void showGold();
+  void setAdButton(bool enabled);
+  static int skinIndexOf(const sf::GameObject& button);
+};
