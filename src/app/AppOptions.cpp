@@ -2,16 +2,16 @@
 
 #include <charconv>
 
+#include "platform/sdl/WindowOptions.h"
+
 namespace {
 
 bool parseSize(const std::string& text, int& width, int& height) {
-  const auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  const char* begin = text.data();
-  const auto w = std::from_chars(begin, begin + x, width);
-  const auto h = std::from_chars(begin + x + 1, begin + text.size(), height);
-  return w.ec == std::errc() && w.ptr == begin + x && h.ec == std::errc() && h.ptr == begin + text.size() &&
-         width >= 90 && height >= 160 && width <= 16384 && height <= 16384;
+  const auto size = sf::WindowOptions::parseSize(text);
+  if (!size) return false;
+  width = size->width;
+  height = size->height;
+  return true;
 }
 
 bool parseSeconds(const std::string& text, float& seconds) {
@@ -95,3 +95,5 @@ std::string AppOptions::usage() {
          "  --ads on|off           off makes every ad fail to load\n"
          "  --render-skins FILE    draw every block skin into FILE.png and exit\n";
 }
+
+std::string AppOptions::versionText() { return STACKFALL_VERSION; }

@@ -25,6 +25,7 @@ struct AppOptions {
 
   static ParsedOptions parse(const std::vector<std::string>& args);
   static std::string usage();
+  static std::string versionText();
 };
 
 // The options, or the reason the command line cannot be understood.

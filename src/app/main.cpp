@@ -1,1 +1,24 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedOptions parsed = AppOptions::parse(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "stackfall: %s\n(see stackfall --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options->help) {
+    std::fputs(AppOptions::usage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options->version) {
+    std::printf("stackfall %s\n", AppOptions::versionText().c_str());
+    return 0;
+  }
+  return GameApp(*parsed.options).run();
+}

@@ -1,0 +1,124 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+#include "app/SceneRegistry.h"
+#include "art/Fonts.h"
+#include "art/SkinSheet.h"
+#include "art/SoundGenerator.h"
+#include "art/SpriteGenerator.h"
+#include "platform/ClipLibrary.h"
+#include "platform/DataDir.h"
+#include "platform/Log.h"
+#include "platform/PngCodec.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/SqlitePrefs.h"
+#include "platform/null/HeadlessRuntime.h"
+#include "platform/null/NullAudio.h"
+#include "platform/sdl/OffscreenRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindowRuntime.h"
+#include "services/local/HouseAdNetwork.h"
+#include "services/local/JsonlAnalytics.h"
+
+namespace {
+
+void printLine(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+std::uint64_t seedFromClock() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+void generateArt(art::Fonts& fonts) {
+  auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
+  art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+  sounds.get();
+}
+
+}  // namespace
+
+int GameApp::run() {
+  art::Fonts fonts(options_.fontDir);
+  if (auto problem = fonts.error()) {
+    printLine("stackfall: " + *problem);
+    return 1;
+  }
+  if (options_.renderSkins) return renderSkins(fonts);
+
+  const std::string firstScene = options_.scene.value_or(SceneRegistry::firstScene());
+  if (!SceneRegistry::has(firstScene)) {
+    printLine("stackfall: there is no scene named " + firstScene + " (scenes: " + SceneRegistry::names() + ")");
+    return 2;
+  }
+  const std::string dataDir = sf::DataDir::resolve(options_.dataDir);
+  std::string dirError;
+  if (!dataDir.empty() && !sf::DataDir::create(dataDir, dirError)) sf::Log::line(dirError);
+  sf::SqlitePrefs prefs(dataDir);
+  JsonlAnalytics analytics(dataDir + "/analytics.jsonl");
+  sf::Services::setAnalytics(&analytics);
+  HouseAdNetwork::Settings adSettings;
+  if (options_.adsOff) adSettings.fillRate = 0.0f;
+  HouseAdNetwork ads(adSettings);
+  sf::Services::setAdNetwork(&ads);
+  sf::Random::seed(options_.seed.value_or(seedFromClock()));
+
+  generateArt(fonts);
+  const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  sf::Services::setAdNetwork(nullptr);
+  sf::Services::setAnalytics(nullptr);
+  return code;
+}
+
+int GameApp::renderSkins(art::Fonts& fonts) {
+  art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+  if (sf::PngCodec::write(*options_.renderSkins, art::SkinSheet::compose(sf::SpriteLibrary::shared(), fonts))) return 0;
+  printLine("stackfall: could not write " + *options_.renderSkins);
+  return 1;
+}
+
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  SceneRegistry::registerAll(engine.scenes());
+  engine.loadSceneNow(firstScene);
+}
+
+int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+  sf::HeadlessRuntime rt(1.0f / 120.0f, &prefs);
+  startScene(rt.engine(), firstScene);
+  rt.advance(options_.advanceSeconds);
+  if (!options_.screenshot) return 0;
+  const sf::Image shot = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
+  if (!shot.empty() && sf::PngCodec::write(*options_.screenshot, shot)) return 0;
+  printLine("stackfall: could not write the screenshot " + *options_.screenshot);
+  return 1;
+}
+
+int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+  sf::Engine engine;
+  engine.setPrefs(prefs);
+  std::string whyNoSound;
+  std::unique_ptr<sf::AudioBackend> audio = sf::SdlAudio::open(whyNoSound);
+  sf::NullAudio silence;
+  if (audio) {
+    engine.setAudio(*audio);
+  } else {
+    sf::Log::line("no sound: " + whyNoSound);
+    engine.setAudio(silence);
+  }
+  sf::WindowOptions windowOptions;
+  windowOptions.width = options_.windowWidth;
+  windowOptions.height = options_.windowHeight;
+  windowOptions.fullscreen = options_.fullscreen;
+  std::string whyNot;
+  auto window = sf::SdlWindowRuntime::open(engine, fonts, windowOptions, whyNot);
+  if (!window) {
+    printLine("stackfall: " + whyNot);
+    return 1;
+  }
+  startScene(engine, firstScene);
+  window->run();
+  return 0;
+}

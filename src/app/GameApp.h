@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace art {
+class Fonts;
+}
+namespace sf {
+class Engine;
+class Prefs;
+}  // namespace sf
+
+// One run of the game: settings store, art and sound, outside services, the scenes, and then
+// a window, or a headless run that may end in a screenshot.
+class GameApp {
+ public:
+  explicit GameApp(AppOptions options) : options_(std::move(options)) {}
+  // The process exit code.
+  int run();
+
+ private:
+  int renderSkins(art::Fonts& fonts);
+  int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
+  int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
+  void startScene(sf::Engine& engine, const std::string& firstScene);
+
+  AppOptions options_;
+};

@@ -1,0 +1,41 @@
+#include "app/SceneRegistry.h"
+
+#include <array>
+
+#include "app/ClassicLayout.h"
+
+namespace {
+
+struct Entry {
+  const char* name;
+  int buildIndex;
+  sf::SceneManager::Builder builder;
+};
+
+const std::array<Entry, 1>& entries() {
+  static const std::array<Entry, 1> all = {{
+      {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
+  }};
+  return all;
+}
+
+}  // namespace
+
+void SceneRegistry::registerAll(sf::SceneManager& scenes) {
+  for (const Entry& entry : entries()) scenes.add(entry.name, entry.buildIndex, entry.builder);
+}
+
+bool SceneRegistry::has(const std::string& name) {
+  for (const Entry& entry : entries()) {
+    if (name == entry.name) return true;
+  }
+  return false;
+}
+
+std::string SceneRegistry::names() {
+  std::string list;
+  for (const Entry& entry : entries()) list += (list.empty() ? "" : ", ") + std::string(entry.name);
+  return list;
+}
+
+std::string SceneRegistry::firstScene() { return "CLASSIC"; }
