@@ -29,12 +29,12 @@ void roundButton(sf::GameObject& panel, const char* name, const char* sprite, fl
 }
 
 void buildSideLabels(sf::GameObject& side, ClassicManager& game) {
-  uikit::sprite(side, "scoreFrame", "score_frame", 0, -30, D::boardDepth);
-  uikit::label(side, "scoreTitle", "SCORE", 0, 20, 22, D::boardDepth + 1, pale);
-  game.scoreTxt = &uikit::label(side, "scoreTxt", "0", 0, -12, 34, D::boardDepth + 1);
+  uikit::sprite(side, "scoreFrame", "score_frame", 0, -40, D::boardDepth).setSize(200, 156);
+  uikit::label(side, "scoreTitle", "SCORE", 0, 12, 20, D::boardDepth + 1, pale);
+  game.scoreTxt = &uikit::label(side, "scoreTxt", "0", 0, -18, 34, D::boardDepth + 1);
   game.scoreTxt->setSize(200, 44);
-  uikit::label(side, "bestTitle", "BEST", 0, -52, 20, D::boardDepth + 1, pale);
-  game.bestScoreTxt = &uikit::label(side, "bestScoreTxt", "0", 0, -80, 26, D::boardDepth + 1, gold);
+  uikit::label(side, "bestTitle", "BEST", 0, -58, 18, D::boardDepth + 1, pale);
+  game.bestScoreTxt = &uikit::label(side, "bestScoreTxt", "0", 0, -86, 26, D::boardDepth + 1, gold);
   game.bestScoreTxt->setSize(200, 36);
   uikit::sprite(side, "goldIcon", "icon_gold", -55, -170, D::boardDepth + 1);
   game.starCountTxt = &uikit::label(side, "starCountTxt", "0", 35, -170, 28, D::boardDepth + 1, gold);

@@ -1,0 +1,48 @@
+#pragma once
+#include <SDL_ttf.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "art/FontLocator.h"
+
+namespace art {
+
+// The opened fonts of the game: starts SDL2_ttf, opens each face at each pixel size once and keeps
+// it until the end. SDL2_ttf shares one FreeType library between all fonts, so every use of a
+// font from several threads must hold `exclusive()`; font() takes it itself.
+//
+//   art::Fonts fonts(fontDirOption);          // --font-dir, or none for the system fonts
+//   if (auto problem = fonts.error()) { print *problem; exit }
+//   TTF_Font* f = fonts.font(art::FontFace::Bold, 28);
+class Fonts {
+ public:
+  explicit Fonts(std::optional<std::string> fontDir = std::nullopt);
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  std::optional<std::string> error() const { return error_; }
+  bool hasCjk() const { return locator_.path(FontFace::Cjk).has_value(); }
+  const FontLocator& locator() const { return locator_; }
+
+  // The face at a size in pixels, drawn with an outline of `outline` pixels; null when the face
+  // is missing or cannot be opened.
+  TTF_Font* font(FontFace face, int size, int outline = 0);
+  // Whether the face has a glyph for every character of a UTF-8 text (CJK fonts often lack Latin
+  // letters or Hangul).
+  bool covers(FontFace face, const std::string& text);
+  std::unique_lock<std::recursive_mutex> exclusive() { return std::unique_lock<std::recursive_mutex>(mutex_); }
+
+ private:
+  FontLocator locator_;
+  std::optional<std::string> error_;
+  bool ttfStarted_ = false;
+  std::map<std::tuple<FontFace, int, int>, TTF_Font*> open_;
+  std::recursive_mutex mutex_;
+};
+
+}  // namespace art

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/ClipLibrary.h"
+
+namespace art {
+
+// Synthesizes every clip of the game into the clip library at start-up: seventeen short effects
+// and stingers and five music loops (bgm_x, bgm_color, bgm_line, bgm_special and bgm_score), all
+// at 22050 Hz stereo. The loops are composed with fixed seeds, so they sound the same every run.
+// Runs its work on worker threads; see SpriteGenerator.h for how the app calls both together.
+class SoundGenerator {
+ public:
+  static void generate(sf::ClipLibrary& clips);
+};
+
+}  // namespace art

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "app/SceneRegistry.h"
+#include "core/Vars.h"
+#include "modes/ClassicManager.h"
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "platform/null/HeadlessRuntime.h"
+#include "platform/ui/Label.h"
+#include "services/AdsManager.h"
+#include "support/FakeAdNetwork.h"
+
+namespace {
+
+struct ClassicTest : ::testing::Test {
+  ClassicTest() {
+    Vars::resetToInitial();
+    sf::Random::seed(42);
+    sf::Services::setAdNetwork(&network);
+    SceneRegistry::registerAll(rt.engine().scenes());
+  }
+  ~ClassicTest() override {
+    sf::Services::setAdNetwork(nullptr);
+    Vars::resetToInitial();
+  }
+
+  ClassicManager& load() {
+    rt.loadScene("CLASSIC");
+    game = rt.component<ClassicManager>("ClassicManager");
+    return *game;
+  }
+  FakeAdNetwork::FakeAd* slot1() { return network.live.at(0); }
+  FakeAdNetwork::FakeAd* slot2() { return network.live.at(1); }
+  // Runs frames until play starts; the frames it took.
+  int framesUntilPlay(int limit = 600) {
+    for (int frames = 1; frames <= limit; ++frames) {
+      rt.step(1);
+      if (game->isStart) return frames;
+    }
+    return -1;
+  }
+  // Stacks the board up to the spawn place, leaving one column open so no row clears, and
+  // lets the falling piece park; the next spawn cannot enter.
+  void forceGameOver() {
+    for (int row = 10; row < 20; ++row) {
+      for (int col = 1; col < 11; ++col) game->board().setFromValue(row, col, 10);
+    }
+    rt.advance(3.0f);
+    ASSERT_TRUE(game->gameEnd);
+  }
+  bool shown(const char* name) { return rt.find(name) != nullptr; }
+  std::string text(const char* name) { return rt.component<sf::Label>(name)->text; }
+
+  FakeAdNetwork network;
+  sf::HeadlessRuntime rt;
+  ClassicManager* game = nullptr;
+};
+
+TEST_F(ClassicTest, TheFirstGameStartsAfterTheReadyWaitWithoutAnAd) {
+  load();
+  // The scene starts on its first frame; play follows 0.3 s (36 frames) later.
+  EXPECT_EQ(framesUntilPlay(), 1 + 36);
+  EXPECT_EQ(slot1()->shows, 0);
+  EXPECT_EQ(game->spawnCount, 1);
+}
+
+TEST_F(ClassicTest, AReplayShowsAnInterstitialAndStartsAfterBothWaits) {
+  load();
+  framesUntilPlay();
+  slot1()->finishLoad(true);
+  forceGameOver();
+  game->continueCloseBtnClick();
+  EXPECT_TRUE(shown("gameOverPanel"));
+  game->replay();
+  EXPECT_EQ(slot1()->shows, 1);
+  EXPECT_EQ(framesUntilPlay(), 72);  // 0.3 s for the ad, then 0.3 s of ready
+  EXPECT_EQ(game->score, 0);
+}
+
+TEST_F(ClassicTest, TheContinuePriceRisesByTenAndReplayResetsIt) {
+  load();
+  framesUntilPlay();
+  Vars::goldCount = 1000;
+  const int prices[] = {30, 40, 50};
+  for (int price : prices) {
+    forceGameOver();
+    EXPECT_EQ(game->continuePrice(), price);
+    EXPECT_EQ(text("continueCostTxt"), "-" + std::to_string(price));
+    ASSERT_TRUE(rt.pressButton("shopBtn"));
+    rt.advance(2.5f);
+    ASSERT_TRUE(game->isStart);
+  }
+  EXPECT_EQ(Vars::goldCount, 1000 - 30 - 40 - 50);
+  EXPECT_EQ(rt.prefs().getInt("gold"), 880);
+  forceGameOver();
+  game->continueCloseBtnClick();
+  game->replay();
+  framesUntilPlay();
+  forceGameOver();
+  EXPECT_EQ(game->continuePrice(), 30);
+}
+
+TEST_F(ClassicTest, TheOfferShowsGoldAtThirtyAndTheAdCountAtTwentyNine) {
+  load();
+  framesUntilPlay();
+  Vars::goldCount = 30;
+  forceGameOver();
+  EXPECT_TRUE(shown("shopBtn"));
+  EXPECT_FALSE(shown("continueBtn_ad"));
+  ASSERT_TRUE(rt.pressButton("continueCloseBtn"));
+  EXPECT_TRUE(shown("gameOverPanel"));
+
+  game->replay();
+  framesUntilPlay();
+  Vars::goldCount = 29;
+  forceGameOver();
+  EXPECT_FALSE(shown("shopBtn"));
+  EXPECT_TRUE(shown("continueBtn_ad"));
+  EXPECT_EQ(text("continueCountTxt"), "3/3");
+}
+
+TEST_F(ClassicTest, AfterThreeAdContinuesTheResultComesAtOnce) {
+  load();
+  framesUntilPlay();
+  for (int i = 0; i < 3; ++i) {
+    forceGameOver();
+    ASSERT_TRUE(rt.pressButton("continueBtn_ad")) << "slot 2 is not ready: the game goes on at once";
+    rt.advance(2.5f);
+    ASSERT_TRUE(game->isStart);
+  }
+  forceGameOver();
+  EXPECT_EQ(game->continueCountLeft(), 0);
+  EXPECT_FALSE(shown("continuePanel"));
+  EXPECT_TRUE(shown("gameOverPanel"));
+}
+
+TEST_F(ClassicTest, AnAdContinueWaitsForTheAdAndItsCompletion) {
+  load();
+  framesUntilPlay();
+  slot2()->finishLoad(true);
+  forceGameOver();
+  ASSERT_TRUE(rt.pressButton("continueBtn_ad"));
+  EXPECT_EQ(slot2()->shows, 1);
+  EXPECT_FALSE(game->isStart);
+  rt.advance(1.0f);
+  EXPECT_TRUE(game->gameEnd) << "nothing goes on while the ad runs";
+  slot2()->close(true);
+  rt.advance(0.25f);
+  EXPECT_FALSE(game->isStart);
+  rt.advance(0.1f);
+  EXPECT_TRUE(game->isStart) << "the ad controller's continueGame arrived after 0.3 s";
+}
+
+TEST_F(ClassicTest, TheContinueWipeClearsEveryRowInTurnAndKeepsScoreAndSpeed) {
+  load();
+  framesUntilPlay();
+  Vars::goldCount = 100;
+  game->clock().downTime = 0.7f;
+  forceGameOver();
+  game->score = 1234;
+  for (int col = 0; col < 11; ++col) game->board().setFromValue(0, col == 3 ? 0 : col, 10);
+  ASSERT_TRUE(rt.pressButton("shopBtn"));
+  // The top row goes first, then one row every 0.05 s.
+  rt.advance(0.05f);
+  EXPECT_EQ(game->board().value(19, 5), 0);
+  EXPECT_NE(game->board().value(18, 5), 0);
+  rt.advance(0.05f * 18);
+  EXPECT_NE(game->board().value(0, 5), 0);
+  rt.advance(0.05f);
+  for (int row = 0; row < 20; ++row) {
+    for (int col = 0; col < 11; ++col) ASSERT_EQ(game->board().value(row, col), 0) << row << "," << col;
+  }
+  const int spawns = game->spawnCount;
+  rt.advance(1.0f + 0.25f);
+  EXPECT_FALSE(game->isStart) << "play comes back one second after the wipe and the ready wait";
+  rt.advance(0.1f);
+  EXPECT_EQ(game->spawnCount, spawns + 1);
+  EXPECT_TRUE(game->isStart);
+  EXPECT_FALSE(game->gameEnd);
+  EXPECT_EQ(game->score, 1234);
+  EXPECT_FLOAT_EQ(game->clock().downTime, 0.7f);
+}
+
+TEST_F(ClassicTest, ABestScoreIsStoredAtTheEndOfThePark) {
+  rt.prefs().setInt("classicBestScore", 5);
+  load();
+  framesUntilPlay();
+  EXPECT_EQ(text("bestScoreTxt"), "5");
+  while (game->score == 0) rt.step(1);  // the park scores 8 at once
+  EXPECT_EQ(rt.prefs().getInt("classicBestScore"), 5) << "the best is stored when the pass ends";
+  rt.advance(0.15f);
+  EXPECT_EQ(Vars::classicBestScore, 8);
+  EXPECT_EQ(rt.prefs().getInt("classicBestScore"), 8);
+  EXPECT_EQ(text("bestScoreTxt"), "8");
+}
+
+TEST_F(ClassicTest, SkinEightFallsSlowerFromTheStart) {
+  rt.prefs().setInt("selectBlock", 8);
+  load();
+  framesUntilPlay();
+  EXPECT_FLOAT_EQ(game->clock().downTime, 1.2f);
+}
+
+TEST_F(ClassicTest, TheBackKeyPausesResumesAndClosesTheShop) {
+  load();
+  rt.tapKey(sf::Key::Escape);
+  EXPECT_FALSE(game->isPause) << "nothing before play starts";
+  framesUntilPlay();
+  rt.tapKey(sf::Key::Escape);
+  EXPECT_TRUE(game->isPause);
+  EXPECT_TRUE(shown("pausePanel"));
+  rt.tapKey(sf::Key::Escape);
+  EXPECT_FALSE(game->isPause);
+  ASSERT_TRUE(rt.pressButton("shopOpenBtn"));
+  EXPECT_TRUE(shown("shop"));
+  rt.tapKey(sf::Key::Escape);
+  EXPECT_FALSE(shown("shop"));
+  EXPECT_FALSE(game->isPause);
+}
+
+TEST_F(ClassicTest, TooLittleGoldForAContinueOpensTheShop) {
+  load();
+  framesUntilPlay();
+  Vars::goldCount = 30;
+  forceGameOver();
+  Vars::goldCount = 10;  // spent elsewhere while the offer was up
+  ASSERT_TRUE(rt.pressButton("shopBtn"));
+  EXPECT_TRUE(shown("shop"));
+  EXPECT_EQ(Vars::goldCount, 10);
+  EXPECT_TRUE(game->gameEnd);
+}
+
+}  // namespace

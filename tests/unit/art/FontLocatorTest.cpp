@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "art/FontLocator.h"
+#include "art/Fonts.h"
+
+namespace {
+std::filesystem::path scratchDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+TEST(FontLocator, FindsTheSystemDejaVuFonts) {
+  art::FontLocator locator;
+  EXPECT_FALSE(locator.error().has_value());
+  EXPECT_NE(locator.path(art::FontFace::Bold)->find("DejaVuSans-Bold.ttf"), std::string::npos);
+}
+
+TEST(FontLocator, AFolderWithoutTheFontsGivesAClearError) {
+  auto dir = scratchDir("stackfall_no_fonts");
+  art::FontLocator locator(dir.string());
+  ASSERT_TRUE(locator.error().has_value());
+  EXPECT_NE(locator.error()->find("DejaVuSans.ttf"), std::string::npos);
+  EXPECT_NE(locator.error()->find(dir.string()), std::string::npos);
+  EXPECT_NE(locator.error()->find("fonts-dejavu-core"), std::string::npos);
+  art::Fonts fonts(dir.string());
+  EXPECT_TRUE(fonts.error().has_value());
+  EXPECT_EQ(fonts.font(art::FontFace::Regular, 20), nullptr);
+}
+
+TEST(FontLocator, AFontFolderOverridesTheSystemOne) {
+  auto dir = scratchDir("stackfall_own_fonts");
+  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/" + std::string(file), dir / file);
+  }
+  art::Fonts fonts(dir.string());
+  EXPECT_FALSE(fonts.error().has_value());
+  EXPECT_EQ(*fonts.locator().path(art::FontFace::Regular), (dir / "DejaVuSans.ttf").string());
+  EXPECT_NE(fonts.font(art::FontFace::Bold, 20), nullptr);
+}

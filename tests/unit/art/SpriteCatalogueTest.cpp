@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GeneratedArt.h"
+
+namespace {
+const std::vector<std::string> kCountries = {"kr", "jp", "cn", "de", "es", "fr", "id", "in",
+                                             "it", "pt", "ru", "th", "tw", "vi", "en"};
+
+// Every sprite and texture name the game's screens, modes and effects ask for.
+std::vector<std::string> namesTheGameAsksFor() {
+  std::vector<std::string> names = {
+      "lock_1", "lock_2", "btn_turn_clockwise", "btn_turn_anticlockwise", "lobby_bgm_on", "lobby_bgm_off",
+      "lobby_sound_on", "lobby_sound_off", "icon_score", "icon_line", "icon_block", "block_8", "text_clear",
+      "text_fail", "list_clear", "list_play", "list_lock", "basic_btn", "buy_gold", "null", "bg_1", "bg_2", "bg_3",
+      "continue_kr", "continue_jp", "continue_en", "-hd",
+  };
+  for (int skin = 0; skin <= 12; ++skin) {
+    for (int image = 1; image <= 9; ++image) names.push_back("block_" + std::to_string(skin) + "_" + std::to_string(image));
+  }
+  for (int n = 1; n <= 4; ++n) names.push_back("icon_x" + std::to_string(n));
+  for (int n = 2; n <= 5; ++n) names.push_back("x" + std::to_string(n));
+  for (int n = 1; n <= 3; ++n) {
+    names.push_back("num_" + std::to_string(n));
+    names.push_back("list_top_flag" + std::to_string(n));
+    names.push_back("ingame_next_flag" + std::to_string(n));
+  }
+  for (int n = 1; n <= 4; ++n) names.push_back("chain01_0" + std::to_string(n));
+  for (int n = 1; n <= 5; ++n) names.push_back("eff_present_2_" + std::to_string(n));
+  for (int n = 1; n <= 6; ++n) names.push_back("cloude" + std::to_string(n));
+  std::vector<std::string> codes = kCountries;
+  codes.push_back("");  // no country code at all, as on the desktop
+  for (const std::string& code : codes) {
+    names.push_back(code + "-hd");
+    for (const char* prefix : {"score_", "line1_", "line2_", "line3_", "line4_", "block_"}) names.push_back(prefix + code);
+  }
+  // Mode buttons and their pressed looks: the name with "off" replaced by "on".
+  for (const char* mode : {"stage", "arcade", "classic", "multi"}) {
+    names.push_back(std::string("btn_") + mode + "_off");
+    names.push_back(std::string("btn_") + mode + "_on");
+  }
+  return names;
+}
+}  // namespace
+
+TEST(SpriteCatalogue, EveryNameTheGameAsksForHasAPicture) {
+  const sf::SpriteLibrary& sprites = GeneratedArt::sprites();
+  for (const std::string& name : namesTheGameAsksFor()) {
+    ASSERT_TRUE(sprites.has(name)) << name;
+    if (name == "null") continue;  // the in-use skin button is deliberately see-through
+    const sf::Image& image = sprites.get(name);
+    ASSERT_FALSE(image.empty()) << name;
+    int painted = 0;
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) painted += image.rgba[i] > 0;
+    EXPECT_GT(painted, image.width * image.height / 20) << name << " is nearly blank";
+  }
+}
+
+TEST(SpriteCatalogue, CellsAndLocksHaveTheCellSize) {
+  const sf::SpriteLibrary& sprites = GeneratedArt::sprites();
+  for (const char* name : {"block_0_1", "block_12_9", "lock_1", "lock_2"}) {
+    EXPECT_EQ(sprites.width(name), 42) << name;
+    EXPECT_EQ(sprites.height(name), 42) << name;
+  }
+}
+
+TEST(SpriteCatalogue, PressedModeButtonLooksDifferent) {
+  const sf::SpriteLibrary& sprites = GeneratedArt::sprites();
+  const sf::Image& off = sprites.get("btn_arcade_off");
+  const sf::Image& on = sprites.get("btn_arcade_on");
+  ASSERT_EQ(off.rgba.size(), on.rgba.size());
+  EXPECT_NE(off.rgba, on.rgba);
+}
+
+TEST(SpriteCatalogue, CountriesWithoutTheirOwnTextShareTheEnglishPreview) {
+  const sf::SpriteLibrary& sprites = GeneratedArt::sprites();
+  EXPECT_EQ(sprites.get("line2_de").rgba, sprites.get("line2_en").rgba);
+  EXPECT_EQ(sprites.get("line2_").rgba, sprites.get("line2_en").rgba);
+  EXPECT_NE(sprites.get("line2_en").rgba, sprites.get("line3_en").rgba);
+}
