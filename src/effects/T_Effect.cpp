@@ -1,0 +1,9 @@
+#include "effects/T_Effect.h"
+
+#include "platform/GameObject.h"
+
+T_Effect::T_Effect() { op("remove", &T_Effect::remove); }
+
+void T_Effect::start() { invoke("remove", 0.4f); }
+
+void T_Effect::remove() { gameObject().destroy(); }

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/Component.h"
+
+// A floating score text: rises a little and goes.
+class scoreEffect : public sf::Component {
+ public:
+  scoreEffect();
+
+  void set();
+  void remove();
+};

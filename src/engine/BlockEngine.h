@@ -1,0 +1,164 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Board.h"
+#include "engine/BoardCells.h"
+#include "engine/FallClock.h"
+#include "engine/GarbageCounters.h"
+#include "engine/ModeRules.h"
+#include "engine/MoveBlock.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/PieceRandomizer.h"
+#include "platform/Component.h"
+#include "platform/Routine.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+
+// The block engine every mode controller is built on: board, falling piece, preview and hold,
+// piece cycle, park routine, garbage, wipe and controls. A mode controller derives from it,
+// passes its mode, fills the scene fields, and fills in the hooks its mode has.
+class BlockEngine : public sf::Component {
+ public:
+  explicit BlockEngine(Mode mode);
+
+  const ModeRules& rules() const { return rules_; }
+  Board& board() { return board_; }
+  BoardCells& cells() { return cells_; }
+  FallClock& clock() { return clock_; }
+  GarbageCounters& garbage() { return garbage_; }
+
+  // Scene objects, set by the scene's layout.
+  MoveBlock* moveBlock = nullptr;
+  MoveBlock* nextBlock = nullptr;
+  MoveBlock* holdBlock = nullptr;
+  sf::GameObject* holdBtn = nullptr;
+  sf::GameObject* gamePanel = nullptr;
+  ObjectTemplate cube;
+  sf::GameObject* wall_l = nullptr;
+  sf::GameObject* wall_r = nullptr;
+  sf::GameObject* Panel = nullptr;
+  sf::GameObject* controller = nullptr;
+  sf::GameObject* effectPanel = nullptr;
+  ObjectTemplate lineClearEffect;
+  ObjectTemplate effect;
+  ObjectTemplate scoreEffect;
+  ObjectTemplate chainEffect;
+  sf::Sprite* comboImg = nullptr;
+  sf::Label* scoreTxt = nullptr;
+  sf::GameObject* l_btn = nullptr;
+  sf::GameObject* r_btn = nullptr;
+  sf::GameObject* d_btn = nullptr;
+  sf::GameObject* lotBtn = nullptr;
+  sf::GameObject* boxPoint = nullptr;
+
+  // Play state.
+  int score = 0;
+  bool isHold = false;
+  bool isStart = false;
+  bool isPark = false;
+  bool gameEnd = false;
+  bool isPause = false;
+  int spawnCount = 0;
+
+  // Controls.
+  float padPressTime = 0.0f;
+  float firstDelayTime = 0.2f;
+  float delayTime = 0.05f;
+  float downdelayTime = 0.03f;
+  int pressNum = 0;
+
+  // Board.
+  void makeStage();
+  void setSize();
+  std::optional<BoardPlace> getGrid(sf::Vec3 pos) const { return board_.getGrid(pos); }
+  bool enableMove(sf::Vec3 pos) const;
+  bool enableRotate() const;
+
+  // Piece cycle.
+  int getRandom() { return randomizer_.getRandom(); }
+  // A fresh next piece: a random number with a random number of turns.
+  void makeNextBlock();
+  void makeMoveBlock();
+  void hold();
+  void hideHold();
+  void holdEnable();
+  void holdDisable();
+  void checkEnd();
+  void downMoveBlock();
+
+  // Parking, garbage and the wipe.
+  void parkBlock();
+  // A garbage row with a random hole; lineUpAt takes the hole given (the battle's attacks).
+  void lineUp();
+  void lineUpAt(int hole);
+  void makeBlock();
+  void makeChainEff(sf::GameObject* obj);
+  void removeNine();
+
+  // Controls.
+  void LEFT();
+  void RIGHT();
+  void DOWN();
+  void UP();
+  void PAD_RELEASE();
+  void ROTATE_PRESS();
+  void BtnBoxClick() {}
+  void BtnBoxClickUp();
+
+  void update(float dt) override;
+  void showScore();
+  // Play runs: the fall timer and the held controls act.
+  bool playRunning() const { return isStart && !isPark && !gameEnd && !isPause; }
+
+ protected:
+  // The hooks of the modes. Defaults do nothing.
+  // The spawn test failed (the battle calls its loss).
+  virtual void gameOver() {}
+  virtual bool missionsComplete() { return false; }
+  virtual void gameClear() {}
+  virtual void checkLine(int /*fillLine*/) {}
+  virtual void checkBlock(int /*blockNum*/) {}
+  virtual void checkScore(int /*score*/) {}
+  // A pass of the park routine has ended, with or without full rows (best scores).
+  virtual void passEnded() {}
+  // A pass cleared rows, after the collapse (the battle's attack).
+  virtual void rowsCleared(int /*fillLine*/) {}
+  // A piece parked for good and the next one has spawned (the battle's PARK message).
+  virtual void afterPark(const std::vector<BoardPlace>& /*parked*/) {}
+  // A garbage row has been pushed in; overflow tells that the top row held a cell.
+  virtual void afterGarbageRow(int /*hole*/, bool /*overflow*/) {}
+  // The wipe before a continue has ended.
+  virtual void afterWipe() {}
+  // Escape, the device's back key.
+  virtual void backAction() {}
+
+ private:
+  sf::Routine parkRoutine();
+  sf::Routine wipeRoutine();
+  sf::GameObject* createEffect(const ObjectTemplate& tmpl, sf::Vec3 pos);
+  void popup(sf::Vec3 pos, const std::string& text, bool squashed);
+  void showCombo(int fillLine);
+  void clearRowCells(int row, int& getScore);
+  void readKeys();
+  void repeatHeld();
+  void sideStep(int press, float dx, bool wallAllows);
+  // A held control waits out its delay; true while it still does.
+  bool countingDown(float step);
+  // The control now held, and how long until it acts again.
+  void holdControl(int press, float repeatDelay);
+  float frameTime() const;
+  sf::Vec3 piecePos() const;
+  void setPiecePos(sf::Vec3 pos);
+  void placeAtSpawn(bool lower);
+  void setHoldButton(bool enabled);
+  bool holdAvailable() const;
+  void registerOps();
+
+  const ModeRules& rules_;
+  Board board_;
+  BoardCells cells_;
+  FallClock clock_;
+  PieceRandomizer randomizer_;
+  GarbageCounters garbage_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/BlockCell.h"
+#include "platform/Component.h"
+#include "platform/ui/Sprite.h"
+
+// A cell object: a board place or a cell of a piece, showing its image and lock overlay.
+class Block_BG : public sf::Component {
+ public:
+  sf::Sprite* img = nullptr;
+  // Cells without an overlay keep their locks in lockNum only.
+  sf::Sprite* lockImg = nullptr;
+  // The place of a board cell: x holds the row, y the column.
+  int x = 0;
+  int y = 0;
+  int blockNum = 0;
+  int lockNum = 0;
+
+  void make(int num);
+  void show(int num);
+  void hide();
+  void imageOff();
+  // Loses one lock; the first lock lost in a pass of the park routine sounds, and the stage's
+  // controller adds its lock-break effect.
+  void unLock();
+  void setLock(int count);
+
+ private:
+  void apply();
+
+  BlockCell cell_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+// The on-screen pad: puts its four buttons where the chosen layout and hand want them.
+class ControllerScript : public sf::Component {
+ public:
+  sf::GameObject* l_btn = nullptr;
+  sf::GameObject* r_btn = nullptr;
+  sf::GameObject* d_btn = nullptr;
+  sf::GameObject* rotBtn = nullptr;
+
+  void start() override;
+};

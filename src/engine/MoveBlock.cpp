@@ -1,0 +1,30 @@
+#include "engine/MoveBlock.h"
+
+#include "engine/Block_BG.h"
+#include "platform/GameObject.h"
+
+void MoveBlock::makeMoveBlock(int num, int rot) {
+  piece.makeMoveBlock(num, rot);
+  makeBlock();
+}
+
+void MoveBlock::rotate() {
+  piece.rotate();
+  makeBlock();
+}
+
+void MoveBlock::makeBlock() {
+  gameObject().destroyChildrenNow();
+  piece.refreshCenter();
+  if (!block) return;
+  const int value = piece.imageValue();
+  const ShapeGrid& shape = piece.blockGrid;
+  for (int r = 0; r < shape.rows(); ++r) {
+    for (int c = 0; c < shape.cols(); ++c) {
+      if (shape.at(r, c) != 1) continue;
+      sf::GameObject& cell = block(gameObject());
+      if (auto* bg = cell.getComponent<Block_BG>()) bg->make(value);
+      cell.localPosition = piece.cellPosition(r, c);
+    }
+  }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/ObjectTemplate.h"
+#include "engine/Piece.h"
+#include "platform/Component.h"
+
+// A piece on screen: the falling piece, the next-piece preview or the hold slot. The object
+// stands on the pivot; its children are one cell object per cell of the shape.
+class MoveBlock : public sf::Component {
+ public:
+  // The template of one cell; it carries a Block_BG.
+  ObjectTemplate block;
+  Piece piece;
+
+  void makeMoveBlock(int num, int rot);
+  void prepareRot() { piece.prepareRot(); }
+  void rotate();
+  void setNext() { piece.setNext(); }
+  // Rebuilds the cell objects from the shape.
+  void makeBlock();
+
+  int blockNum() const { return piece.blockNum; }
+  int rotNum() const { return piece.rotNum; }
+};

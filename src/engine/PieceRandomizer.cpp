@@ -1,0 +1,17 @@
+#include "engine/PieceRandomizer.h"
+
+#include "core/Vars.h"
+#include "engine/GRID.h"
+#include "platform/Random.h"
+
+int PieceRandomizer::getRandom() {
+  int count = GRID::pieceCount(Vars::mode);
+  // A style without a table still has to end the draw; its shapes come out empty anyway.
+  if (count < 2) count = GRID::pieceCount(0);
+  int num = currentNum;
+  while (num == currentNum) num = sf::Random::range(1, count + 1);
+  currentNum = num;
+  return num;
+}
+
+int PieceRandomizer::randomRotation() { return sf::Random::range(0, 4); }
