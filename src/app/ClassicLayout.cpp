@@ -25,7 +25,7 @@ sf::GameObject& panelBase(sf::GameObject& root, const char* name, const char* fr
 void roundButton(sf::GameObject& panel, const char* name, const char* sprite, float x, float y, const char* text,
                  ClassicManager& game, const char* op) {
   auto& button = uikit::button(panel, name, sprite, x, y, D::panelDepth + 2, &game.gameObject(), op);
-  uikit::label(button.gameObject(), "caption", text, 0, -72, 22, D::panelDepth + 3, pale);
+  uikit::panelText(button.gameObject(), "caption", text, 0, -72, 22, D::panelDepth + 3);
 }
 
 void buildSideLabels(sf::GameObject& side, ClassicManager& game) {
@@ -53,8 +53,9 @@ void buildPause(sf::GameObject& root, ClassicManager& game) {
 
 void buildContinue(sf::GameObject& root, ClassicManager& game) {
   sf::GameObject& panel = panelBase(root, "continuePanel", "panel_medium", "CONTINUE?", 290);
-  uikit::sprite(panel, "picture", "continue_en", 0, 150, D::panelDepth + 2);
-  uikit::label(panel, "pitch", "Wipe the board and keep your score", 0, 40, 26, D::panelDepth + 2);
+  uikit::sprite(panel, "icon", "icon_score", 0, 175, D::panelDepth + 2).gameObject().localScale = {1.6f, 1.6f, 1};
+  uikit::panelText(panel, "pitch", "The board is wiped,", 0, 85, 30, D::panelDepth + 2);
+  uikit::panelText(panel, "pitch2", "your score stays.", 0, 45, 30, D::panelDepth + 2);
   auto& buy = uikit::button(panel, "shopBtn", "btn_orange", 0, -70, D::panelDepth + 2, &game.gameObject(),
                             "continueBtnClick");
   uikit::sprite(buy.gameObject(), "coin", "icon_gold", -70, 0, D::panelDepth + 3);
@@ -65,7 +66,7 @@ void buildContinue(sf::GameObject& root, ClassicManager& game) {
                            "continueBtnClick_ad");
   uikit::label(ad.gameObject(), "caption", "WATCH AD", 0, 0, 32, D::panelDepth + 3);
   game.continueBtn_ad = &ad.gameObject();
-  game.continueCountTxt = &uikit::label(panel, "continueCountTxt", "3/3", 0, -140, 26, D::panelDepth + 2, pale);
+  game.continueCountTxt = &uikit::panelText(panel, "continueCountTxt", "3/3", 0, -145, 26, D::panelDepth + 2);
   uikit::button(panel, "continueCloseBtn", "btn_close", 250, 290, D::panelDepth + 3, &game.gameObject(),
                 "continueCloseBtnClick");
   game.continuePanel = &panel;
@@ -73,8 +74,8 @@ void buildContinue(sf::GameObject& root, ClassicManager& game) {
 
 void buildResult(sf::GameObject& root, ClassicManager& game) {
   sf::GameObject& panel = panelBase(root, "gameOverPanel", "panel_medium", "GAME OVER", 290);
-  uikit::label(panel, "scoreTitle", "SCORE", 0, 190, 28, D::panelDepth + 2, pale);
-  game.resultScoreTxt = &uikit::label(panel, "resultScoreTxt", "0", 0, 130, 64, D::panelDepth + 2);
+  uikit::panelText(panel, "scoreTitle", "SCORE", 0, 190, 28, D::panelDepth + 2);
+  game.resultScoreTxt = &uikit::panelText(panel, "resultScoreTxt", "0", 0, 125, 72, D::panelDepth + 2);
   uikit::sprite(panel, "icon", "icon_score", 0, 30, D::panelDepth + 2);
   roundButton(panel, "replayBtn", "btn_replay", -100, -110, "REPLAY", game, "replay");
   roundButton(panel, "homeBtn", "btn_home", 100, -110, "HOME", game, "home");

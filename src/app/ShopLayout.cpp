@@ -23,8 +23,8 @@ void buildGoldPage(ShopPanel& shop, sf::GameObject& root) {
   shop.goldPanel = &page;
   uikit::sprite(page, "coins", "icon_gold", 0, 140, depth + 2).gameObject().localScale = {2.2f, 2.2f, 1};
   uikit::label(page, "pitch", "Free gold!", 0, 30, 44, depth + 3, {1, 0.86f, 0.3f, 1});
-  uikit::label(page, "how", "Watch a short ad to earn 30 gold.", 0, -30, 26, depth + 3);
-  uikit::label(page, "use", "Spend gold on skins and continues.", 0, -70, 26, depth + 3, {0.8f, 0.86f, 1, 1});
+  uikit::panelText(page, "how", "Watch a short ad to earn 30 gold.", 0, -30, 26, depth + 3);
+  uikit::panelText(page, "use", "Spend gold on skins and continues.", 0, -70, 24, depth + 3).color.a = 0.7f;
   auto& ad = uikit::button(page, "adBtn", "btn_green", 0, -190, depth + 2, &root, "buyBtn_ad");
   uikit::label(ad.gameObject(), "Label", "+30 GOLD", 0, 0, 34, depth + 3);
   shop.adBtn = &ad.gameObject();
@@ -32,7 +32,7 @@ void buildGoldPage(ShopPanel& shop, sf::GameObject& root) {
 
 void buildSkinCell(ShopPanel& shop, sf::GameObject& page, sf::GameObject& root, int skin) {
   const float x = -200.0f + 200.0f * static_cast<float>(skin % 3);
-  const float y = 215.0f - 128.0f * static_cast<float>(skin / 3);
+  const float y = 245.0f - 130.0f * static_cast<float>(skin / 3);
   sf::GameObject& cell = uikit::node(page, "skin_" + std::to_string(skin), x, y);
   for (int i = 0; i < 3; ++i) {
     const int image = 1 + i * 3;
@@ -40,7 +40,9 @@ void buildSkinCell(ShopPanel& shop, sf::GameObject& page, sf::GameObject& root, 
                                 -38.0f + 38.0f * static_cast<float>(i), 34, depth + 2);
     block.setSize(34, 34);
   }
-  uikit::label(cell, "perk", skinPerk(skin), 0, 2, 17, depth + 3, {0.82f, 0.88f, 1, 1}).setSize(190, 22);
+  auto& perk = uikit::panelText(cell, "perk", skinPerk(skin), 0, 2, 15, depth + 3);
+  perk.bold = false;
+  perk.setSize(190, 20);
   auto& buy = uikit::button(cell, ShopPanel::skinButtonPrefix + std::to_string(skin), "basic_btn", 0, -38, depth + 2,
                             &root, "buyBlock");
   buy.gameObject().localScale = {0.9f, 0.9f, 1};
@@ -62,13 +64,15 @@ sf::GameObject& ShopLayout::build(sf::GameObject& parent) {
   uikit::label(root, "title", "SHOP", 0, 420, 48, depth + 3, {1, 0.86f, 0.3f, 1});
   auto& close = uikit::button(root, "closeBtn", "btn_close", 272, 420, depth + 3, nullptr, "shopCloseBtn");
   shop.closeBtn = &close.gameObject();
-  auto& goldTab = uikit::button(root, "goldBtn", "tab_gold", -115, 340, depth + 2, &root, "setGold");
-  auto& blockTab = uikit::button(root, "blockBtn", "tab_block", 115, 340, depth + 2, &root, "setBlock");
+  auto& goldTab = uikit::button(root, "goldBtn", "tab_gold", -115, 345, depth + 2, &root, "setGold");
+  uikit::label(goldTab.gameObject(), "caption", "GOLD", 0, 0, 30, depth + 3);
+  auto& blockTab = uikit::button(root, "blockBtn", "tab_block", 115, 345, depth + 2, &root, "setBlock");
+  uikit::label(blockTab.gameObject(), "caption", "SKINS", 0, 0, 30, depth + 3);
   shop.goldBtn = goldTab.gameObject().getComponent<sf::Sprite>();
   shop.blockBtn = blockTab.gameObject().getComponent<sf::Sprite>();
-  uikit::sprite(root, "goldIcon", "icon_gold", -40, 275, depth + 2);
-  shop.countTxt = &uikit::label(root, "countTxt", "0", 62, 275, 34, depth + 3, {1, 0.9f, 0.45f, 1});
-  shop.countTxt->setSize(120, 44);
+  uikit::sprite(root, "goldIcon", "icon_gold", -262, 420, depth + 2).gameObject().localScale = {0.8f, 0.8f, 1};
+  shop.countTxt = &uikit::label(root, "countTxt", "0", -172, 420, 30, depth + 3, {1, 0.9f, 0.45f, 1});
+  shop.countTxt->setSize(140, 40);
   shop.countTxt->align = sf::Label::Align::Left;
   buildGoldPage(shop, root);
   sf::GameObject& page = uikit::node(root, "blockPanel", 0, 0);

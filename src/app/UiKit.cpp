@@ -22,6 +22,13 @@ sf::Label& label(sf::GameObject& parent, const std::string& name, const std::str
   return widget;
 }
 
+sf::Label& panelText(sf::GameObject& parent, const std::string& name, const std::string& text, float x, float y,
+                     int size, int depth) {
+  auto& widget = label(parent, name, text, x, y, size, depth, ink);
+  widget.outline.a = 0.0f;
+  return widget;
+}
+
 sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
                    int depth, sf::GameObject* target, const std::string& op) {
   sf::GameObject& object = sprite(parent, name, spriteName, x, y, depth).gameObject();

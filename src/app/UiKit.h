@@ -14,6 +14,10 @@ sf::Sprite& sprite(sf::GameObject& parent, const std::string& name, const std::s
                    int depth);
 sf::Label& label(sf::GameObject& parent, const std::string& name, const std::string& text, float x, float y, int size,
                  int depth, sf::Color color = {1, 1, 1, 1});
+// Dark text without a rim, for the light panels.
+sf::Label& panelText(sf::GameObject& parent, const std::string& name, const std::string& text, float x, float y,
+                     int size, int depth);
+constexpr sf::Color ink{0.16f, 0.19f, 0.36f, 1.0f};
 // A sprite that calls `op` on `target` when tapped; the press shrinks it a little.
 sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
                    int depth, sf::GameObject* target, const std::string& op);
