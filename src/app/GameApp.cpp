@@ -97,17 +97,11 @@ int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string&
 }
 
 int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+  // The backends outlive the engine: components still stop their sounds as the engine goes.
+  sf::NullAudio silence;
+  std::unique_ptr<sf::AudioBackend> audio;
   sf::Engine engine;
   engine.setPrefs(prefs);
-  std::string whyNoSound;
-  std::unique_ptr<sf::AudioBackend> audio = sf::SdlAudio::open(whyNoSound);
-  sf::NullAudio silence;
-  if (audio) {
-    engine.setAudio(*audio);
-  } else {
-    sf::Log::line("no sound: " + whyNoSound);
-    engine.setAudio(silence);
-  }
   sf::WindowOptions windowOptions;
   windowOptions.width = options_.windowWidth;
   windowOptions.height = options_.windowHeight;
@@ -117,6 +111,14 @@ int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& f
   if (!window) {
     printLine("stackfall: " + whyNot);
     return 1;
+  }
+  std::string whyNoSound;
+  audio = sf::SdlAudio::open(whyNoSound);
+  if (audio) {
+    engine.setAudio(*audio);
+  } else {
+    sf::Log::line("no sound: " + whyNoSound);
+    engine.setAudio(silence);
   }
   startScene(engine, firstScene);
   window->run();

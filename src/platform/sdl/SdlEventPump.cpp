@@ -1,0 +1,204 @@
+#include "platform/sdl/SdlEventPump.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace sf {
+
+SdlEventPump::~SdlEventPump() {
+  for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
+}
+
+void SdlEventPump::setView(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+  box_ = Letterbox(drawableWidth, drawableHeight);
+  drawableWidth_ = static_cast<float>(std::max(drawableWidth, 1));
+  drawableHeight_ = static_cast<float>(std::max(drawableHeight, 1));
+  pixelsPerPointX_ = drawableWidth_ / static_cast<float>(std::max(windowWidth, 1));
+  pixelsPerPointY_ = drawableHeight_ / static_cast<float>(std::max(windowHeight, 1));
+}
+
+Vec3 SdlEventPump::fromWindowPoint(float x, float y) const {
+  return box_.toReference(x * pixelsPerPointX_, y * pixelsPerPointY_);
+}
+
+std::optional<Key> SdlEventPump::keyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_0:
+    case SDLK_KP_0:
+      return Key::Alpha0;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Key> SdlEventPump::keyOf(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Space;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::LeftShift;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::Escape;
+    default:
+      return std::nullopt;
+  }
+}
+
+SdlEventPump::Command SdlEventPump::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return Command::Quit;
+    case SDL_WINDOWEVENT:
+      handleWindow(event.window);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setFocus(focused_, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setFocus(focused_, false);
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) return Command::ToggleFullscreen;
+      handleKey(event.key);
+      break;
+    case SDL_KEYUP:
+      handleKey(event.key);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as finger events too; their mouse copies would press twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      {
+        const Vec3 at = fromWindowPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        engine_.input().queueFinger(event.type == SDL_MOUSEBUTTONDOWN, at.x, at.y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      {
+        const Vec3 at = fromWindowPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        engine_.input().queueFingerMove(at.x, at.y);
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      handleFinger(event.tfinger);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      handleController(event);
+      break;
+    default:
+      break;
+  }
+  return Command::None;
+}
+
+void SdlEventPump::handleWindow(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      setFocus(false, minimised_);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      setFocus(true, minimised_);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      setFocus(focused_, true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      setFocus(focused_, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlEventPump::setFocus(bool focused, bool minimised) {
+  focused_ = focused;
+  minimised_ = minimised;
+  const bool paused = !focused_ || minimised_;
+  if (paused == engine_.applicationPaused()) return;
+  // Keys let go while the window was away never send their release to us.
+  if (paused) engine_.input().releaseAll();
+  engine_.setApplicationPaused(paused);
+}
+
+void SdlEventPump::handleKey(const SDL_KeyboardEvent& event) {
+  if (event.repeat != 0) return;
+  if (auto key = keyOf(event.keysym.sym)) engine_.input().queueKey(*key, event.type == SDL_KEYDOWN);
+}
+
+void SdlEventPump::handleFinger(const SDL_TouchFingerEvent& event) {
+  // Only the first finger down is the game's finger until it lifts.
+  if (finger_ && *finger_ != event.fingerId) return;
+  if (!finger_ && event.type != SDL_FINGERDOWN) return;
+  const Vec3 at = box_.toReference(event.x * drawableWidth_, event.y * drawableHeight_);
+  if (event.type == SDL_FINGERMOTION) {
+    engine_.input().queueFingerMove(at.x, at.y);
+    return;
+  }
+  const bool down = event.type == SDL_FINGERDOWN;
+  engine_.input().queueFinger(down, at.x, at.y);
+  if (down) {
+    finger_ = event.fingerId;
+  } else {
+    finger_.reset();
+  }
+}
+
+void SdlEventPump::handleController(const SDL_Event& event) {
+  if (event.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+      controllers_.push_back(controller);
+      const char* name = SDL_GameControllerName(controller);
+      Log::line(std::string("game controller connected: ") + (name ? name : "unnamed"));
+    }
+    return;
+  }
+  if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+    auto gone = std::find_if(controllers_.begin(), controllers_.end(), [&](SDL_GameController* c) {
+      return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == event.cdevice.which;
+    });
+    if (gone != controllers_.end()) {
+      SDL_GameControllerClose(*gone);
+      controllers_.erase(gone);
+    }
+    return;
+  }
+  const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
+  if (auto key = keyOf(button)) engine_.input().queueKey(*key, event.type == SDL_CONTROLLERBUTTONDOWN);
+}
+
+}  // namespace sf

@@ -1,0 +1,61 @@
+#pragma once
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/sdl/Letterbox.h"
+
+namespace sf {
+
+class Engine;
+
+// Turns SDL events into the game's input and application state:
+// - keys: arrows, both Shifts, Space, Escape and the device back key as Escape, 0 (also on the
+//   keypad); key repeats are not new presses;
+// - the mouse's left button and the first touching finger act as the one finger, in reference
+//   units through the letterbox;
+// - game controllers drive the same keys: d-pad to the arrows, A to Space (rotate), either
+//   shoulder to Left Shift (hold), Start to Escape (back);
+// - losing focus or being minimised pauses the application and lets go of every key and the
+//   finger; coming back resumes it.
+class SdlEventPump {
+ public:
+  enum class Command { None, Quit, ToggleFullscreen };
+
+  explicit SdlEventPump(Engine& engine) : engine_(engine) {}
+  ~SdlEventPump();
+  SdlEventPump(const SdlEventPump&) = delete;
+  SdlEventPump& operator=(const SdlEventPump&) = delete;
+
+  // The window in points and its drawable in pixels (they differ on high-DPI screens).
+  void setView(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+  // Handles one event; what the window itself should do about it.
+  Command handle(const SDL_Event& event);
+  bool minimised() const { return minimised_; }
+
+  static std::optional<Key> keyOf(SDL_Keycode key);
+  static std::optional<Key> keyOf(SDL_GameControllerButton button);
+
+ private:
+  void handleWindow(const SDL_WindowEvent& event);
+  void handleKey(const SDL_KeyboardEvent& event);
+  void handleFinger(const SDL_TouchFingerEvent& event);
+  void handleController(const SDL_Event& event);
+  void setFocus(bool focused, bool minimised);
+  Vec3 fromWindowPoint(float x, float y) const;
+
+  Engine& engine_;
+  Letterbox box_{720, 1280};
+  float pixelsPerPointX_ = 1.0f;
+  float pixelsPerPointY_ = 1.0f;
+  float drawableWidth_ = 720.0f;
+  float drawableHeight_ = 1280.0f;
+  bool focused_ = true;
+  bool minimised_ = false;
+  std::optional<SDL_FingerID> finger_;
+  std::vector<SDL_GameController*> controllers_;
+};
+
+}  // namespace sf

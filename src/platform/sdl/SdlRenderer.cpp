@@ -1,0 +1,110 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+
+namespace sf {
+namespace {
+constexpr float degreesToRadians = 3.14159265358979f / 180.0f;
+
+Uint8 channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+void tint(SDL_Texture* texture, const Color& color, float alpha) {
+  SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
+  SDL_SetTextureAlphaMod(texture, channel(alpha));
+}
+
+// The outline grows with the text so that big titles keep a visible rim.
+int outlineWidth(int fontPixels) { return std::max(1, fontPixels / 14); }
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* target, art::Fonts& fonts)
+    : target_(target), sprites_(target), texts_(target, fonts) {}
+
+Letterbox SdlRenderer::letterbox() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target_, &w, &h);
+  return Letterbox(w, h);
+}
+
+void SdlRenderer::draw(Engine& engine) {
+  const Letterbox box = letterbox();
+  SDL_RenderSetClipRect(target_, nullptr);
+  SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+  SDL_RenderClear(target_);
+  // Nothing spills into the bars: the game sees the same picture at every window shape.
+  const SDL_Rect picture{static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())),
+                         static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
+  SDL_RenderSetClipRect(target_, &picture);
+  for (const DrawItem& item : RenderList::collect(engine)) drawItem(item, box);
+  SDL_RenderSetClipRect(target_, nullptr);
+  texts_.endFrame();
+}
+
+void SdlRenderer::drawItem(const DrawItem& item, const Letterbox& box) {
+  if (const auto* sprite = dynamic_cast<const Sprite*>(item.widget)) {
+    drawSprite(*sprite, item, box);
+  } else if (const auto* label = dynamic_cast<const Label*>(item.widget)) {
+    drawLabel(*label, item, box);
+  }
+}
+
+void SdlRenderer::drawSprite(const Sprite& sprite, const DrawItem& item, const Letterbox& box) {
+  SDL_Texture* texture = sprites_.get(sprite.spriteName);
+  if (!texture) return;
+  tint(texture, sprite.color, sprite.color.a);
+  const float w = item.width * std::fabs(item.transform.scaleX) * box.scale();
+  const float h = item.height * std::fabs(item.transform.scaleY) * box.scale();
+  blit(texture, box.pixelX(item.transform.x), box.pixelY(item.transform.y), w, h, item);
+}
+
+void SdlRenderer::drawLabel(const Label& label, const DrawItem& item, const Letterbox& box) {
+  // Glyphs are rasterised at the output's pixel size, so text stays sharp in any window.
+  const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * box.scale())));
+  const TextLook look{label.text, label.bold ? art::FontFace::Bold : art::FontFace::Regular, pixels,
+                      label.outline.a > 0.0f ? outlineWidth(pixels) : 0, label.align};
+  const TextTexture text = texts_.get(look);
+  if (!text.fill) return;
+  const float sx = std::fabs(item.transform.scaleX), sy = std::fabs(item.transform.scaleY);
+  const float w = static_cast<float>(text.width) * sx, h = static_cast<float>(text.height) * sy;
+  const float boxWidth = item.width * sx * box.scale();
+  float shift = 0.0f;  // from the pivot to the text's centre along the label's own x axis, in pixels
+  if (label.align == Label::Align::Left) shift = (w - boxWidth) * 0.5f;
+  if (label.align == Label::Align::Right) shift = (boxWidth - w) * 0.5f;
+  if (item.transform.scaleX < 0.0f) shift = -shift;
+  const float turn = item.transform.rotation * degreesToRadians;
+  const float cx = box.pixelX(item.transform.x) + shift * std::cos(turn);
+  const float cy = box.pixelY(item.transform.y) - shift * std::sin(turn);
+  if (text.rim) {
+    tint(text.rim, label.outline, label.outline.a * label.color.a);
+    blit(text.rim, cx, cy, w, h, item);
+  }
+  tint(text.fill, label.color, label.color.a);
+  blit(text.fill, cx, cy, w, h, item);
+}
+
+void SdlRenderer::blit(SDL_Texture* texture, float cx, float cy, float w, float h, const DrawItem& item) {
+  const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+  int flip = SDL_FLIP_NONE;
+  if (item.transform.scaleX < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
+  if (item.transform.scaleY < 0.0f) flip |= SDL_FLIP_VERTICAL;
+  // The scene turns anticlockwise with y up; SDL turns clockwise with y down.
+  SDL_RenderCopyExF(target_, texture, nullptr, &dst, -static_cast<double>(item.transform.rotation), nullptr,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+Image SdlRenderer::readPixels() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(target_, &w, &h);
+  Image image(w, h);
+  if (image.empty()) return image;
+  SDL_RenderReadPixels(target_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4);
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+}  // namespace sf

@@ -1,0 +1,48 @@
+#pragma once
+#include <SDL.h>
+
+#include "art/Fonts.h"
+#include "platform/Image.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/SpriteTextures.h"
+#include "platform/sdl/TextTextures.h"
+#include "platform/ui/RenderList.h"
+
+namespace sf {
+
+class Engine;
+class Label;
+class Sprite;
+
+// Draws the engine's render list into an SDL renderer, a window's or an offscreen one alike:
+// the 720 x 1280 reference screen letterboxed into the output, black bars, sprites and texture
+// views from the shared sprite library, labels with SDL2_ttf. Depth and tree order come from
+// the list; each item keeps its alpha, colour, scale (negative mirrors), rotation and centred
+// pivot.
+//
+//   sf::SdlRenderer renderer(sdlRenderer, fonts);   // neither is owned; both outlive it
+//   renderer.draw(engine);                          // then SDL_RenderPresent for a window
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* target, art::Fonts& fonts);
+
+  // Clears the whole output and draws one frame of the engine's scene and survivors.
+  void draw(Engine& engine);
+  // The pixels of the output as drawn so far (read them before presenting), opaque.
+  Image readPixels() const;
+  // The letterbox of the output as it is now.
+  Letterbox letterbox() const;
+
+ private:
+  void drawItem(const DrawItem& item, const Letterbox& box);
+  void drawSprite(const Sprite& sprite, const DrawItem& item, const Letterbox& box);
+  void drawLabel(const Label& label, const DrawItem& item, const Letterbox& box);
+  // One texture centred on a pixel point, `w` x `h` pixels, turned and mirrored like the item.
+  void blit(SDL_Texture* texture, float cx, float cy, float w, float h, const DrawItem& item);
+
+  SDL_Renderer* target_;
+  SpriteTextures sprites_;
+  TextTextures texts_;
+};
+
+}  // namespace sf

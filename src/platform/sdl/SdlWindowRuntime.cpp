@@ -1,0 +1,188 @@
+#include "platform/sdl/SdlWindowRuntime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace sf {
+namespace {
+constexpr Uint32 videoSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr float longestFrame = 0.1f;
+constexpr float defaultShareOfDisplay = 0.85f;
+
+WindowOptions::Size defaultSize() {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return {540, 960};
+  const int height = static_cast<int>(static_cast<float>(usable.h) * defaultShareOfDisplay);
+  return {height * 9 / 16, height};
+}
+
+SDL_Window* createWindow(const WindowOptions& options) {
+  const WindowOptions::Size size =
+      options.width > 0 && options.height > 0 ? WindowOptions::Size{options.width, options.height} : defaultSize();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                          size.height, flags);
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  if (SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return accelerated;
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+const char* const headlessHint = "; run with --headless to play without a window";
+
+bool driverChosenByUser() { return SDL_getenv("SDL_VIDEODRIVER") != nullptr; }
+
+// Without a display server SDL would quietly fall back to an invisible window, and probing for
+// Wayland prints its own noise first, so the environment is checked before SDL starts.
+std::optional<std::string> missingDisplay() {
+  if (driverChosenByUser() || SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY")) return std::nullopt;
+  return std::string("no display to open the game window on (neither DISPLAY nor WAYLAND_DISPLAY is set)") +
+         headlessHint;
+}
+
+bool invisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+}
+
+double seconds(Uint64 ticks) {
+  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
+std::unique_ptr<SdlWindowRuntime> SdlWindowRuntime::open(Engine& engine, art::Fonts& fonts,
+                                                         const WindowOptions& options, std::string& whyNot) {
+  if (auto missing = missingDisplay()) {
+    whyNot = *missing;
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(videoSystems) != 0) {
+    whyNot = std::string("no display to open the game window on (") + SDL_GetError() + ")" + headlessHint;
+    return nullptr;
+  }
+  if (invisibleDriver() && !driverChosenByUser()) {
+    whyNot = std::string("no display to open the game window on (only SDL's ") + SDL_GetCurrentVideoDriver() +
+             " driver started)" + headlessHint;
+    SDL_QuitSubSystem(videoSystems);
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::line(std::string("game controllers are unavailable: ") + SDL_GetError());
+  }
+  SDL_Window* window = createWindow(options);
+  SDL_Renderer* renderer = window ? createRenderer(window) : nullptr;
+  if (!renderer) {
+    whyNot = std::string("the game window could not be opened: ") + SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(videoSystems);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlWindowRuntime>(new SdlWindowRuntime(engine, window, renderer, fonts));
+}
+
+SdlWindowRuntime::SdlWindowRuntime(Engine& engine, SDL_Window* window, SDL_Renderer* renderer, art::Fonts& fonts)
+    : engine_(engine),
+      window_(window),
+      renderer_(renderer),
+      drawer_(std::make_unique<SdlRenderer>(renderer, fonts)),
+      pump_(std::make_unique<SdlEventPump>(engine)) {
+  updateView();
+}
+
+SdlWindowRuntime::~SdlWindowRuntime() {
+  pump_.reset();
+  drawer_.reset();
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  SDL_QuitSubSystem(videoSystems);
+}
+
+void SdlWindowRuntime::run() {
+  Uint64 last = SDL_GetPerformanceCounter();
+  float dt = 1.0f / static_cast<float>(std::max(engine_.targetFrameRate(), 1));
+  while (!engine_.quitRequested() && pumpEvents()) {
+    if (pump_->minimised()) {
+      // Nothing is seen; sleep until something happens and let no time pass for the game.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    updateView();
+    matchVsync();
+    engine_.frame(dt);
+    drawer_->draw(engine_);
+    SDL_RenderPresent(renderer_);
+    waitForNextFrame(last);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(std::min(seconds(now - last), static_cast<double>(longestFrame)));
+    last = now;
+  }
+}
+
+bool SdlWindowRuntime::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (pump_->handle(event)) {
+      case SdlEventPump::Command::Quit:
+        return false;
+      case SdlEventPump::Command::ToggleFullscreen:
+        setFullscreen(!fullscreen());
+        break;
+      case SdlEventPump::Command::None:
+        break;
+    }
+  }
+  return true;
+}
+
+void SdlWindowRuntime::updateView() {
+  int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+  pump_->setView(windowW, windowH, drawableW, drawableH);
+  const Letterbox box(drawableW, drawableH);
+  ScreenInfo& screen = engine_.screen();
+  screen.width = static_cast<int>(std::lround(box.width()));
+  screen.height = static_cast<int>(std::lround(box.height()));
+  screen.fullscreen = fullscreen();
+}
+
+void SdlWindowRuntime::matchVsync() {
+  const int target = engine_.targetFrameRate();
+  if (target == vsyncRate_) return;
+  vsyncRate_ = target;
+  SDL_DisplayMode mode;
+  const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+  // Vsync would run faster than asked on a display refreshing above the target rate.
+  SDL_RenderSetVSync(renderer_, known && mode.refresh_rate <= target ? 1 : 0);
+}
+
+void SdlWindowRuntime::waitForNextFrame(Uint64 previousFrameEnd) const {
+  const double interval = 1.0 / static_cast<double>(std::max(engine_.targetFrameRate(), 1));
+  const double spent = seconds(SDL_GetPerformanceCounter() - previousFrameEnd);
+  if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+}
+
+Image SdlWindowRuntime::readPixels() {
+  drawer_->draw(engine_);
+  return drawer_->readPixels();
+}
+
+void SdlWindowRuntime::setFullscreen(bool fullscreen) {
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  engine_.screen().fullscreen = fullscreen;
+}
+
+bool SdlWindowRuntime::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+}  // namespace sf

@@ -1,0 +1,64 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "art/Fonts.h"
+#include "platform/Image.h"
+#include "platform/sdl/SdlEventPump.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/WindowOptions.h"
+
+namespace sf {
+
+class Engine;
+
+// The game in a desktop window: a resizable, high-DPI aware portrait window showing the
+// 720 x 1280 reference screen letterboxed, F11 between window and full screen.
+//
+//   std::string whyNot;
+//   auto window = sf::SdlWindowRuntime::open(engine, fonts, options, whyNot);
+//   if (!window) { print whyNot as one line; exit }      // e.g. no display: suggests --headless
+//   window->run();                                       // until closed or engine.requestQuit()
+//
+// Each loop turn: events become the engine's input, engine.frame(dt) runs with the real frame
+// time (at most a tenth of a second, so a stall never teleports the game), the frame is drawn
+// and shown, and the loop waits out the rest of 1 / engine.targetFrameRate() (with vsync when
+// the display refreshes no faster than that). While minimised no frames run. engine.screen()
+// holds the size in pixels of the letterboxed picture, which is what the game is shown on.
+class SdlWindowRuntime {
+ public:
+  static std::unique_ptr<SdlWindowRuntime> open(Engine& engine, art::Fonts& fonts, const WindowOptions& options,
+                                                std::string& whyNot);
+  ~SdlWindowRuntime();
+  SdlWindowRuntime(const SdlWindowRuntime&) = delete;
+  SdlWindowRuntime& operator=(const SdlWindowRuntime&) = delete;
+
+  void run();
+  // The current scene drawn again into the back buffer and read back, opaque; it is not shown,
+  // as the next frame draws over it. For pictures of the screen such as a save's cover image.
+  Image readPixels();
+
+  void setFullscreen(bool fullscreen);
+  bool fullscreen() const;
+  SDL_Window* window() const { return window_; }
+
+ private:
+  SdlWindowRuntime(Engine& engine, SDL_Window* window, SDL_Renderer* renderer, art::Fonts& fonts);
+  // Handles every waiting event; false when the window was closed.
+  bool pumpEvents();
+  void updateView();
+  void matchVsync();
+  void waitForNextFrame(Uint64 previousFrameEnd) const;
+
+  Engine& engine_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  // Both hold SDL objects of the renderer and are let go before it.
+  std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<SdlEventPump> pump_;
+  int vsyncRate_ = -1;  // the target rate vsync was last chosen for
+};
+
+}  // namespace sf

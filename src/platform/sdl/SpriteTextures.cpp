@@ -1,0 +1,73 @@
+#include "platform/sdl/SpriteTextures.h"
+
+#include "platform/Log.h"
+#include "platform/SpriteLibrary.h"
+
+namespace sf {
+namespace {
+// Smooth scaling mixes a transparent pixel's colour into its visible neighbour. Painted pictures
+// leave transparent pixels black, which would draw a dark seam around every scaled sprite, so each
+// transparent pixel takes the mean colour of its visible neighbours (still fully transparent).
+Image bleedEdges(const Image& image) {
+  Image out = image;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y)[3] != 0) continue;
+      int sum[3] = {0, 0, 0};
+      int count = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= image.width || ny >= image.height) continue;
+          const std::uint8_t* n = image.at(nx, ny);
+          if (n[3] == 0) continue;
+          for (int c = 0; c < 3; ++c) sum[c] += n[c];
+          ++count;
+        }
+      }
+      if (count == 0) continue;
+      std::uint8_t* p = out.at(x, y);
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / count);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+SpriteTextures::~SpriteTextures() { dropAll(); }
+
+SDL_Texture* SpriteTextures::upload(SDL_Renderer* renderer, const Image& image) {
+  if (image.empty()) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture) {
+    Log::line(std::string("a texture could not be made: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+SDL_Texture* SpriteTextures::get(const std::string& name) {
+  const SpriteLibrary& library = SpriteLibrary::shared();
+  if (library.version() != version_) {
+    dropAll();
+    version_ = library.version();
+  }
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second;
+  SDL_Texture* texture = upload(renderer_, bleedEdges(library.get(name)));
+  textures_.emplace(name, texture);
+  return texture;
+}
+
+void SpriteTextures::dropAll() {
+  for (auto& entry : textures_) {
+    if (entry.second) SDL_DestroyTexture(entry.second);
+  }
+  textures_.clear();
+}
+
+}  // namespace sf
