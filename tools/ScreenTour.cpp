@@ -61,6 +61,9 @@ class Tour {
     ok = rt_.pressButton("continueCloseBtn") && ok;
     rt_.step(2);
     ok = shoot("classic-result") && ok;
+    ok = rt_.pressButton("replayBtn") && ok;
+    rt_.step(2);
+    ok = shoot("house-ad") && ok;
     sf::Services::setAdNetwork(nullptr);
     return ok ? 0 : 1;
   }

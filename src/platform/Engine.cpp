@@ -25,10 +25,12 @@ Engine::~Engine() {
   sceneRoot_->notifyDestroy();
   persistentRoot_->notifyDestroy();
   routines_.clear();
+  // Every component has heard onDestroy; what their destructors do must not reach into a
+  // tree that is being taken apart, so the engine is gone for them.
+  currentEngine = nullptr;
   sceneRoot_.reset();
   persistentRoot_.reset();
   graveyard_.clear();
-  currentEngine = nullptr;
 }
 
 Engine& Engine::current() {

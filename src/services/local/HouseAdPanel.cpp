@@ -51,27 +51,28 @@ void HouseAdPanel::awake() { op("closeAd", &HouseAdPanel::closeAd); }
 
 void HouseAdPanel::build() {
   sf::GameObject& root = gameObject();
-  addSprite(root, "Shade", "white", 0, 0, 2000, 2000, {0.02f, 0.03f, 0.08f, 0.92f}, 0);
-  addSprite(root, "Card", "white", 0, 40, 620, 860, {0.12f, 0.16f, 0.32f, 1.0f}, 1);
+  addSprite(root, "Shade", "white", 0, 0, 2000, 2000, {0.02f, 0.03f, 0.08f, 0.9f}, 0);
+  addSprite(root, "Card", "panel_large", 0, 20, 0, 0, {}, 1);
+  addLabel(root, "AD", -262, 432, 22, {0.45f, 0.5f, 0.65f, 1}, 3).setSize(60, 30);
+  addSprite(root, "Logo", "title_logo", 0, 300, 0, 0, {}, 2).gameObject().localScale = {0.85f, 0.85f, 1};
   for (int i = 0; i < 5; ++i) {
     const float x = -168.0f + 84.0f * static_cast<float>(i);
-    addSprite(root, "Block", "block_" + std::to_string(i + 1) + "_" + std::to_string(i + 1), x, 300, 76, 76, {}, 2);
+    const int skin = (i * 3 + 1) % 13;
+    addSprite(root, "Block", "block_" + std::to_string(skin) + "_" + std::to_string(i + 1), x, 130, 76, 76, {}, 2);
   }
   const bool rewarded = ad_->rewarded();
-  addLabel(root, "STACKFALL", 0, 170, 64, {1, 0.85f, 0.3f, 1}, 3);
-  addLabel(root, rewarded ? "Watch to earn 30 gold" : "Try ARCADE: thirty rounds of missions", 0, 80, 30, {1, 1, 1, 1},
-           3);
-  addLabel(root, "Every skin plays differently. Find yours in the shop!", 0, 20, 24, {0.8f, 0.85f, 1, 1}, 3);
-  countdown_ = &addLabel(root, "", 0, -120, 34, {1, 1, 1, 1}, 3);
+  const sf::Color ink{0.16f, 0.19f, 0.36f, 1.0f};
+  addLabel(root, rewarded ? "Watch to the end for 30 gold" : "Thirteen block skins", 0, 20, 34, ink, 3);
+  addLabel(root, rewarded ? "Gold buys skins and continues." : "Each one looks and plays a little differently.",
+           0, -30, 24, {0.35f, 0.38f, 0.55f, 1}, 3);
+  countdown_ = &addLabel(root, "", 0, -140, 30, ink, 3);
   sf::GameObject& closeObject = root.addChild("HouseAdClose");
   closeObject.localPosition = {0, -300, 0};
-  auto& face = closeObject.addComponent<sf::Sprite>("white", panelDepth + 3);
-  face.setSize(280, 90);
-  face.color = {0.95f, 0.45f, 0.25f, 1};
+  closeObject.addComponent<sf::Sprite>("btn_green", panelDepth + 3);
   close_ = &closeObject.addComponent<sf::Button>();
   close_->target = &root;
   close_->onClick = "closeAd";
-  close_->pressScale = 1.08f;
+  close_->pressScale = 0.94f;
   closeText_ = &addLabel(closeObject, "", 0, 0, 34, {1, 1, 1, 1}, 4);
   refresh();
 }
@@ -84,11 +85,11 @@ void HouseAdPanel::refresh() {
     closeText_->text = done ? "CLOSE" : "SKIP";
     close_->isEnabled = true;
   } else {
-    countdown_->text = done ? "" : "Close in " + std::to_string(seconds);
+    countdown_->text = done ? "" : "You can close this in " + std::to_string(seconds);
     closeText_->text = "CLOSE";
     close_->isEnabled = done;
   }
-  close_->gameObject().getComponent<sf::Sprite>()->setAlpha(close_->isEnabled ? 1.0f : 0.4f);
+  close_->gameObject().getComponent<sf::Sprite>()->spriteName = close_->isEnabled ? "btn_green" : "btn_grey";
 }
 
 void HouseAdPanel::update(float dt) {

@@ -218,6 +218,22 @@ TEST_F(ClassicTest, TheBackKeyPausesResumesAndClosesTheShop) {
   EXPECT_FALSE(game->isPause);
 }
 
+TEST_F(ClassicTest, HomeShowsAnAdAndLeavesTheSceneAfterTheBreak) {
+  load();
+  framesUntilPlay();
+  slot1()->finishLoad(true);
+  ASSERT_TRUE(rt.pressButton("pauseBtn"));
+  ASSERT_TRUE(rt.pressButton("homeBtn"));
+  EXPECT_EQ(slot1()->shows, 1);
+  EXPECT_FALSE(game->isStart);
+  rt.advance(0.35f);
+  // Without a title screen in this build the scene starts afresh.
+  auto* fresh = rt.component<ClassicManager>("ClassicManager");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, game);
+  EXPECT_FALSE(fresh->isPause);
+}
+
 TEST_F(ClassicTest, TooLittleGoldForAContinueOpensTheShop) {
   load();
   framesUntilPlay();

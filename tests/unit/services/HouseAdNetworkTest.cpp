@@ -103,3 +103,28 @@ TEST(HouseAdNetworkTest, AnAdDestroyedWhileShowingTakesItsPanelDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Holds an ad the way the ad controller does: the ad goes with the component.
+class AdHolder : public sf::Component {
+ public:
+  std::unique_ptr<sf::Ad> ad;
+};
+
+TEST(HouseAdNetworkTest, TheGameMayEndWhileAnAdIsShowing) {
+  HouseAdNetwork network(always());
+  {
+    sf::HeadlessRuntime rt;
+    auto& holder = rt.engine().createObject("Holder").addComponent<AdHolder>();
+    holder.gameObject().dontDestroyOnLoad();
+    holder.ad = network.createInterstitial("unit");
+    holder.ad->load();
+    rt.advance(1.5f);
+    holder.ad->show();
+    ASSERT_NE(rt.engine().modal(), nullptr);
+  }
+  SUCCEED() << "the engine came down with the ad's panel still up";
+}
+
+}  // namespace
