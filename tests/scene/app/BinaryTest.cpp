@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/PngCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int code;
+  std::string output;
+};
+
+// Runs the real game binary with the arguments, without a display, and collects what it said.
+GameRun runGame(const std::string& args) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STACKFALL_BINARY) + " " + args + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = pipe ? pclose(pipe) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+struct BinaryTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("stackfall-e2e-" + std::to_string(::getpid()));
+  BinaryTest() { fs::create_directories(dir); }
+  ~BinaryTest() override { fs::remove_all(dir); }
+};
+
+TEST_F(BinaryTest, HeadlessScreenshotOfThePlayScreen) {
+  const fs::path shot = dir / "classic.png";
+  const GameRun run = runGame("--headless --data-dir " + dir.string() + " --seed 5 --scene CLASSIC --advance 1 --screenshot " +
+                          shot.string());
+  ASSERT_EQ(run.code, 0) << run.output;
+  std::ifstream in(shot, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto image = sf::PngCodec::decode(bytes);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 720);
+  EXPECT_EQ(image->height, 1280);
+  EXPECT_TRUE(fs::exists(dir / "settings.db")) << "the run kept its settings in the data directory";
+}
+
+TEST_F(BinaryTest, WithoutADisplayTheWindowSaysSoInOneLine) {
+  const GameRun run = runGame("--data-dir " + dir.string());
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+}
+
+TEST_F(BinaryTest, HelpVersionAndBadArguments) {
+  EXPECT_EQ(runGame("--help").code, 0);
+  const GameRun version = runGame("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output.rfind("stackfall ", 0), 0u) << version.output;
+  const GameRun bad = runGame("--no-such-option");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.output.find("unknown option --no-such-option"), std::string::npos);
+  const GameRun scene = runGame("--headless --data-dir " + dir.string() + " --scene NOWHERE");
+  EXPECT_EQ(scene.code, 2);
+  EXPECT_NE(scene.output.find("no scene named NOWHERE"), std::string::npos) << scene.output;
+}
+
+TEST_F(BinaryTest, RendersTheSkinSheet) {
+  const fs::path sheet = dir / "skins.png";
+  ASSERT_EQ(runGame("--render-skins " + sheet.string()).code, 0);
+  EXPECT_GT(fs::file_size(sheet), 10000u);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+TEST(AppOptionsTest, ReadsEveryOption) {
+  const ParsedOptions parsed =
+      AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
+                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const AppOptions& o = *parsed.options;
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.scene, "CLASSIC");
+  EXPECT_FLOAT_EQ(o.advanceSeconds, 2.5f);
+  EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_TRUE(o.headless) << "a screenshot is always taken headless";
+  EXPECT_EQ(o.windowWidth, 540);
+  EXPECT_EQ(o.windowHeight, 960);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.fontDir, "/f");
+  EXPECT_TRUE(o.adsOff);
+}
+
+TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--advance", "-3"}, {"--advance", "nan"},
+      {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
+  };
+  for (const auto& args : bad) {
+    const ParsedOptions parsed = AppOptions::parse(args);
+    EXPECT_FALSE(parsed.options) << args[0];
+    EXPECT_FALSE(parsed.error.empty()) << args[0];
+  }
+}
+
+}  // namespace
