@@ -86,13 +86,13 @@ void ClassicManager::gameReset() {
     if (!firstAds) {
       if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
       invoke("goAnim", adBreak);
-      cntnum = 0;
+      spawnCount = 0;
       return;
     }
     firstAds = false;
   }
   startReady();
-  cntnum = 0;
+  spawnCount = 0;
 }
 
 void ClassicManager::goAnim() { startReady(); }

@@ -79,5 +79,4 @@ class ClassicManager : public BlockEngine {
   bool isContinue = false;
   bool isContinueOpen = false;
   bool isShop = false;
-  int cntnum = 0;
 };

@@ -170,11 +170,10 @@ TEST_F(ClassicTest, TheContinueWipeClearsEveryRowInTurnAndKeepsScoreAndSpeed) {
   for (int row = 0; row < 20; ++row) {
     for (int col = 0; col < 11; ++col) ASSERT_EQ(game->board().value(row, col), 0) << row << "," << col;
   }
-  const int spawns = game->spawnCount;
   rt.advance(1.0f + 0.25f);
   EXPECT_FALSE(game->isStart) << "play comes back one second after the wipe and the ready wait";
   rt.advance(0.1f);
-  EXPECT_EQ(game->spawnCount, spawns + 1);
+  EXPECT_EQ(game->spawnCount, 1) << "the spawn count written to the log starts again";
   EXPECT_TRUE(game->isStart);
   EXPECT_FALSE(game->gameEnd);
   EXPECT_EQ(game->score, 1234);
