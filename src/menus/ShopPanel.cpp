@@ -157,6 +157,10 @@ void ShopPanel::setAdButton(bool enabled) {
   if (!adBtn) return;
   if (auto* button = adBtn->getComponent<sf::Button>()) button->isEnabled = enabled;
   if (auto* sprite = adBtn->getComponent<sf::Sprite>()) sprite->setAlpha(enabled ? 1.0f : 0.0f);
+  // The caption goes with its button, so no text is left floating where nothing can be tapped.
+  for (const auto& child : adBtn->children()) {
+    if (auto* caption = child->getComponent<sf::Label>()) caption->setAlpha(enabled ? 1.0f : 0.0f);
+  }
 }
 
 void ShopPanel::enableAdBtn() { setAdButton(true); }
