@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,19 +17,13 @@ class AudioBuffer {
 
   AudioBuffer(float seconds, bool looping);
 
+  // The frame at a time from the start (negative times are the first frame).
+  static std::size_t frameAt(float seconds) { return static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)); }
+
   std::size_t frames() const { return left_.size(); }
-  // Adds one sample at a frame, panned from -1 (left) to 1 (right). Frames past the end are
-  // dropped, or wrapped when looping.
-  void add(std::size_t frame, float value, float pan) {
-    if (frame >= left_.size()) {
-      if (!looping_) return;
-      frame %= left_.size();
-    }
-    left_[frame] += value * (1.0f - pan) * 0.5f;
-    right_[frame] += value * (1.0f + pan) * 0.5f;
-  }
-  // Adds another buffer of the same length (a part of the same track mixed on another thread).
-  void mix(const AudioBuffer& other);
+  // Adds a run of mono samples from a frame on, scaled by `gain` and panned from -1 (left) to 1
+  // (right). Frames past the end are dropped, or wrapped when looping.
+  void add(std::size_t frame, const float* values, std::size_t count, float pan, float gain = 1.0f);
   // The finished clip, scaled so that its loudest sample reaches `peak` of full scale.
   sf::AudioClip toClip(const std::string& name, float peak = 0.85f) const;
 

@@ -34,10 +34,13 @@ void hills(Canvas& c, float base, float amplitude, float phase, Color top, Color
     ridge[static_cast<std::size_t>(x)] = base - amplitude * (std::sin(fx * 0.008f + phase) * 0.6f + std::sin(fx * 0.019f + phase * 2.1f) * 0.4f);
   }
   Paint shade = Paint::vertical(base - amplitude, FH, top, bottom);
+  // The gradient is vertical: its colour is worked out once a row, not once a pixel.
+  float row = -1.0f;
+  Color rowColor = top;
   c.flood([&](float x, float y) {
-    float cover = std::clamp(y - ridge[static_cast<std::size_t>(x)] + 0.5f, 0.0f, 1.0f);
-    Color col = shade(x, y);
-    col.a *= cover;
+    if (y != row) row = y, rowColor = shade(x, y);
+    Color col = rowColor;
+    col.a *= std::clamp(y - ridge[static_cast<std::size_t>(x)] + 0.5f, 0.0f, 1.0f);
     return col;
   }, Blend::Over, static_cast<int>(base - amplitude) - 1);
 }

@@ -7,30 +7,6 @@ namespace art {
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, Pixel{0, 0, 0, 0}) {}
 
-void Canvas::put(int x, int y, const Color& c, float cover, Blend blend) {
-  Pixel& d = pixels_[static_cast<std::size_t>(y) * width_ + x];
-  float a = std::clamp(c.a * cover, 0.0f, 1.0f);
-  if (a <= 0.0f) return;
-  switch (blend) {
-    case Blend::Over:
-      d = {c.r * a + d.r * (1.0f - a), c.g * a + d.g * (1.0f - a), c.b * a + d.b * (1.0f - a), a + d.a * (1.0f - a)};
-      break;
-    case Blend::Atop: {
-      float k = a * d.a;
-      d = {c.r * k + d.r * (1.0f - a), c.g * k + d.g * (1.0f - a), c.b * k + d.b * (1.0f - a), d.a};
-      break;
-    }
-    case Blend::Add:
-      d = {std::min(d.r + c.r * a, 1.0f), std::min(d.g + c.g * a, 1.0f), std::min(d.b + c.b * a, 1.0f),
-           std::min(d.a + a * std::max({c.r, c.g, c.b}), 1.0f)};
-      if (d.a < std::max({d.r, d.g, d.b})) d.a = std::max({d.r, d.g, d.b});
-      break;
-    case Blend::Erase:
-      d = {d.r * (1.0f - a), d.g * (1.0f - a), d.b * (1.0f - a), d.a * (1.0f - a)};
-      break;
-  }
-}
-
 void Canvas::shadow(const Shape& shape, float dx, float dy, float blur, float opacity) {
   fill(shape.moved(dx, dy), Color{0.0f, 0.0f, 0.04f, 1.0f}, std::max(blur, 1.0f), Blend::Over, opacity);
 }
@@ -46,7 +22,7 @@ void Canvas::drawImage(const sf::Image& image, int x, int y, int scale, float op
         if (ty < 0 || ty >= height_) continue;
         for (int kx = 0; kx < scale; ++kx) {
           int tx = x + sx * scale + kx;
-          if (tx >= 0 && tx < width_) put(tx, ty, c, opacity, Blend::Over);
+          if (tx >= 0 && tx < width_) put(tx, ty, c, opacity);
         }
       }
     }
@@ -79,22 +55,23 @@ void Canvas::drawImageScaled(const sf::Image& image, float x, float y, float w, 
         }
       }
       if (acc[3] <= 0.0f) continue;
-      put(tx, ty, Color{acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], acc[3]}, 1.0f, Blend::Over);
+      put(tx, ty, Color{acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], acc[3]}, 1.0f);
     }
   }
 }
 
 sf::Image Canvas::toImage() const {
   sf::Image out(width_, height_);
-  for (std::size_t i = 0; i < pixels_.size(); ++i) {
+  std::uint8_t* o = out.rgba.data();
+  // Without branches, so that the whole picture converts in one straight pass; an empty pixel
+  // (alpha 0) comes out as 0 in every channel.
+  for (std::size_t i = 0; i < pixels_.size(); ++i, o += 4) {
     const Pixel& p = pixels_[i];
-    if (p.a <= 0.0f) continue;
-    std::uint8_t* o = &out.rgba[i * 4];
-    float k = 255.0f / p.a;
-    o[0] = static_cast<std::uint8_t>(std::min(p.r * k, 255.0f) + 0.5f);
-    o[1] = static_cast<std::uint8_t>(std::min(p.g * k, 255.0f) + 0.5f);
-    o[2] = static_cast<std::uint8_t>(std::min(p.b * k, 255.0f) + 0.5f);
-    o[3] = static_cast<std::uint8_t>(std::min(p.a, 1.0f) * 255.0f + 0.5f);
+    float k = p.a > 0.0f ? 255.0f / p.a : 0.0f;
+    o[0] = static_cast<std::uint8_t>(static_cast<int>(std::min(p.r * k, 255.0f) + 0.5f));
+    o[1] = static_cast<std::uint8_t>(static_cast<int>(std::min(p.g * k, 255.0f) + 0.5f));
+    o[2] = static_cast<std::uint8_t>(static_cast<int>(std::min(p.b * k, 255.0f) + 0.5f));
+    o[3] = static_cast<std::uint8_t>(static_cast<int>(std::clamp(p.a, 0.0f, 1.0f) * 255.0f + 0.5f));
   }
   return out;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 
 #include "art/AudioBuffer.h"
+#include "art/NoteCache.h"
 
 namespace art {
 namespace {
@@ -93,11 +93,9 @@ class Track {
 
   float seconds() const { return static_cast<float>(bars_) * 8.0f * eighth_; }
 
-  // Two-bar motifs in an A B A C phrase: the repeats make the tune memorable, the chord snapping
-  // on strong beats keeps it consonant with whatever bar it lands on.
-  // Plays bars [first, last) into this track's own buffer; the parts are mixed afterwards.
-  AudioBuffer render(const Melody& melody, int first, int last) {
-    for (int bar = first; bar < last; ++bar) {
+  // Plays every bar into the track's buffer, whose wrap carries the last notes' tails to the start.
+  AudioBuffer render(const Melody& melody) {
+    for (int bar = 0; bar < bars_; ++bar) {
       int chord = song_.progression[static_cast<std::size_t>(bar) % song_.progression.size()];
       playPad(bar, chord);
       playBass(bar, chord);
@@ -127,12 +125,12 @@ class Track {
     t.wave = song_.lead;
     t.envelope = {0.01f, 0.18f, 0.55f, 0.12f};
     t.vibrato = song_.groove == 2 ? 0.25f : 0.12f;
-    Synth::play(out_, t);
+    notes_.play(out_, t);
     Tone echo = t;
     echo.start += eighth_ * 3.0f;
     echo.volume *= 0.28f;
     echo.pan = 0.45f;
-    Synth::play(out_, echo);
+    notes_.play(out_, echo);
   }
 
   void playPad(int bar, int chord) {
@@ -146,7 +144,7 @@ class Track {
       t.wave = song_.pad;
       t.envelope = {0.25f, 0.6f, 0.7f, 0.35f};
       t.vibrato = 0.05f;
-      Synth::play(out_, t);
+      notes_.play(out_, t);
     }
   }
 
@@ -164,7 +162,7 @@ class Track {
       t.volume = 0.3f;
       t.wave = song_.bass;
       t.envelope = {0.005f, 0.15f, 0.6f, 0.06f};
-      Synth::play(out_, t);
+      notes_.play(out_, t);
     }
   }
 
@@ -179,7 +177,7 @@ class Track {
       t.pan = (s % 2 == 0) ? 0.5f : -0.5f;
       t.wave = Wave::Triangle;
       t.envelope = {0.002f, 0.05f, 0.3f, 0.05f};
-      Synth::play(out_, t);
+      notes_.play(out_, t);
     }
   }
 
@@ -187,18 +185,18 @@ class Track {
     auto seed = static_cast<std::uint32_t>(bar * 16);
     switch (song_.groove) {
       case 0:
-        for (int b = 0; b < 4; ++b) Synth::kick(out_, at(bar, static_cast<float>(b * 2)), 0.5f);
+        for (int b = 0; b < 4; ++b) notes_.play(out_, Synth::kickTone(at(bar, static_cast<float>(b * 2)), 0.5f));
         for (int b : {1, 3}) Synth::snare(out_, at(bar, static_cast<float>(b * 2)), 0.28f, seed + static_cast<std::uint32_t>(b));
         for (int s = 0; s < 8; ++s) Synth::hat(out_, at(bar, static_cast<float>(s) + 0.0f), s % 2 ? 0.12f : 0.06f, s % 2 == 1, seed + 5 + static_cast<std::uint32_t>(s));
         break;
       case 1:
-        for (float k : {0.0f, 3.0f, 4.0f}) Synth::kick(out_, at(bar, k), 0.5f);
+        for (float k : {0.0f, 3.0f, 4.0f}) notes_.play(out_, Synth::kickTone(at(bar, k), 0.5f));
         for (int b : {1, 3}) Synth::snare(out_, at(bar, static_cast<float>(b * 2)), 0.32f, seed + static_cast<std::uint32_t>(b));
         for (int s = 0; s < 16; ++s) Synth::hat(out_, at(bar, static_cast<float>(s) * 0.5f), s % 2 ? 0.04f : 0.08f, false, seed + 7 + static_cast<std::uint32_t>(s));
         break;
       default:
-        Synth::kick(out_, at(bar, 0), 0.4f);
-        Synth::kick(out_, at(bar, 5), 0.25f);
+        notes_.play(out_, Synth::kickTone(at(bar, 0), 0.4f));
+        notes_.play(out_, Synth::kickTone(at(bar, 5), 0.25f));
         Synth::snare(out_, at(bar, 4), 0.18f, seed);
         for (int s = 0; s < 8; s += 2) Synth::hat(out_, at(bar, static_cast<float>(s) + 1.0f), 0.05f, false, seed + 3 + static_cast<std::uint32_t>(s));
         break;
@@ -209,7 +207,9 @@ class Track {
   int bars_;
   float eighth_;
   AudioBuffer out_;
+  NoteCache notes_;
 };
+
 }  // namespace
 
 sf::AudioClip MusicComposer::compose(const Song& song) {
@@ -217,18 +217,9 @@ sf::AudioClip MusicComposer::compose(const Song& song) {
   int cycle = static_cast<int>(song.progression.size()) * 2;
   int bars = static_cast<int>(std::ceil(minimumSeconds / barSeconds));
   bars = (bars + cycle - 1) / cycle * cycle;
-  // Bars are played on several threads into separate buffers; notes ringing past a part's end
-  // land in that buffer too, so mixing the parts gives exactly the single-threaded result.
-  Melody melody = composeMelody(song, bars);
-  constexpr int parts = 4;
-  std::vector<std::future<AudioBuffer>> jobs;
-  for (int p = 0; p < parts; ++p) {
-    int first = bars * p / parts, last = bars * (p + 1) / parts;
-    jobs.push_back(std::async(std::launch::async, [&song, &melody, bars, first, last] { return Track(song, bars).render(melody, first, last); }));
-  }
-  AudioBuffer mixed = jobs.front().get();
-  for (std::size_t p = 1; p < jobs.size(); ++p) mixed.mix(jobs[p].get());
-  return mixed.toClip(song.name, 0.84f);
+  // Each song is played on its own thread (see SoundGenerator); with every repeated note rendered
+  // once, one song is quick enough that splitting it would only cost more track-sized buffers.
+  return Track(song, bars).render(composeMelody(song, bars)).toClip(song.name, 0.84f);
 }
 
 std::vector<Song> MusicComposer::songs() {

@@ -20,6 +20,8 @@ class Paint {
   static Paint radial(Point centre, float radius, std::vector<Stop> stops);
 
   Color operator()(float x, float y) const;
+  // True when the colour changes only from row to row (a solid colour or a vertical gradient).
+  bool sameAlongRows() const { return kind_ == Kind::Solid || (kind_ == Kind::Linear && p0_.x == p1_.x); }
 
  private:
   enum class Kind { Solid, Linear, Radial };

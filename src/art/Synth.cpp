@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace art {
 namespace {
@@ -48,53 +49,58 @@ const Table& table(Wave wave) {
   return tables[static_cast<std::size_t>(wave)];
 }
 
-// Steps an envelope one sample at a time; per-sample exp() would cost more than the oscillator.
-class Level {
- public:
-  Level(const Envelope& e, float length)
-      : e_(e), length_(length), dt_(1.0f / static_cast<float>(AudioBuffer::rate)),
-        decayStep_(std::exp(-3.0f * dt_ / std::max(e.decay, 1e-4f))) {}
-  float next() {
-    float t = time_;
-    time_ += dt_;
-    if (t <= length_) {
-      if (t < e_.attack) {
-        held_ = t / e_.attack;
-      } else {
-        fade_ *= decayStep_;
-        held_ = e_.sustain + (1.0f - e_.sustain) * fade_;
-      }
-      return held_;
-    }
-    float r = (t - length_) / std::max(e_.release, 1e-4f);
-    return r >= 1.0f ? 0.0f : held_ * (1.0f - r) * (1.0f - r);
+// Multiplies a note's samples by its envelope, phase by phase: a linear attack, a decay that
+// steps by one factor a sample (no exp() per sample) and a quadratic release from the level held.
+void shape(float* v, std::size_t count, const Envelope& e, float length) {
+  const float dt = 1.0f / static_cast<float>(AudioBuffer::rate);
+  const float decayStep = std::exp(-3.0f * dt / std::max(e.decay, 1e-4f));
+  const float release = std::max(e.release, 1e-4f);
+  std::size_t i = 0;
+  float held = 0.0f, fade = 1.0f;
+  for (; i < count && static_cast<float>(i) * dt < e.attack && static_cast<float>(i) * dt <= length; ++i) {
+    held = static_cast<float>(i) * dt / e.attack;
+    v[i] *= held;
   }
+  for (; i < count && static_cast<float>(i) * dt <= length; ++i) {
+    fade *= decayStep;
+    held = e.sustain + (1.0f - e.sustain) * fade;
+    v[i] *= held;
+  }
+  for (; i < count; ++i) {
+    float r = (static_cast<float>(i) * dt - length) / release;
+    v[i] *= r >= 1.0f ? 0.0f : held * (1.0f - r) * (1.0f - r);
+  }
+}
 
- private:
-  Envelope e_;
-  float length_;
-  float dt_;
-  float decayStep_;
-  float time_ = 0.0f;
-  float fade_ = 1.0f;
-  float held_ = 0.0f;
-};
+// The samples of the noise burst being played; each thread renders its bursts into its own.
+std::vector<float>& voice(std::size_t count) {
+  thread_local std::vector<float> samples;
+  samples.resize(count);
+  return samples;
+}
 
-std::size_t frameOf(float seconds) { return static_cast<std::size_t>(std::max(0.0f, seconds) * static_cast<float>(AudioBuffer::rate)); }
-}  // namespace
+float lookup(const Table& t, float phase) {
+  float pos = phase * kTableSize;
+  auto idx = static_cast<std::size_t>(pos);
+  return t[idx] + (t[idx + 1] - t[idx]) * (pos - static_cast<float>(idx));
+}
 
-float Synth::pitch(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+// A steady pitch: the common case, kept free of the slide and vibrato work.
+void oscillate(float* v, std::size_t count, const Table& t, float step) {
+  float phase = 0.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    phase += step;
+    if (phase >= 1.0f) phase -= std::floor(phase);
+    v[i] = lookup(t, phase);
+  }
+}
 
-void Synth::play(AudioBuffer& out, const Tone& tone) {
-  const Table& t = table(tone.wave);
+void oscillate(float* v, std::size_t count, const Table& t, const Tone& tone) {
   const Table& sine = table(Wave::Sine);
-  std::size_t first = frameOf(tone.start);
-  std::size_t count = frameOf(tone.length + tone.envelope.release);
   float dt = 1.0f / static_cast<float>(AudioBuffer::rate);
   float total = tone.length + tone.envelope.release;
   float slide = tone.slideTo > 0.0f ? std::pow(tone.slideTo / tone.frequency, dt / total) : 1.0f;
   float f = tone.frequency, phase = 0.0f, wobble = 0.0f, depth = tone.vibrato * 0.0578f;
-  Level level(tone.envelope, tone.length);
   for (std::size_t i = 0; i < count; ++i) {
     float step = f * dt;
     if (depth > 0.0f) {
@@ -106,38 +112,57 @@ void Synth::play(AudioBuffer& out, const Tone& tone) {
     f *= slide;
     phase += step;
     if (phase >= 1.0f) phase -= std::floor(phase);
-    float pos = phase * kTableSize;
-    auto idx = static_cast<std::size_t>(pos);
-    float v = t[idx] + (t[idx + 1] - t[idx]) * (pos - static_cast<float>(idx));
-    out.add(first + i, v * level.next() * tone.volume, tone.pan);
+    v[i] = lookup(t, phase);
   }
 }
 
+}  // namespace
+
+float Synth::pitch(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+
+std::vector<float> Synth::render(const Tone& tone) {
+  const Table& t = table(tone.wave);
+  std::vector<float> v(AudioBuffer::frameAt(tone.length + tone.envelope.release));
+  if (tone.slideTo > 0.0f || tone.vibrato > 0.0f) {
+    oscillate(v.data(), v.size(), t, tone);
+  } else {
+    oscillate(v.data(), v.size(), t, tone.frequency / static_cast<float>(AudioBuffer::rate));
+  }
+  shape(v.data(), v.size(), tone.envelope, tone.length);
+  return v;
+}
+
+void Synth::play(AudioBuffer& out, const Tone& tone) {
+  std::vector<float> v = render(tone);
+  out.add(AudioBuffer::frameAt(tone.start), v.data(), v.size(), tone.pan, tone.volume);
+}
+
 void Synth::play(AudioBuffer& out, const NoiseBurst& burst) {
-  std::size_t first = frameOf(burst.start);
-  std::size_t count = frameOf(burst.length + burst.envelope.release);
+  std::size_t count = AudioBuffer::frameAt(burst.length + burst.envelope.release);
+  std::vector<float>& v = voice(count);
   std::uint32_t state = burst.seed * 747796405u + 2891336453u;
   float low = 0.0f, dt = 1.0f / static_cast<float>(AudioBuffer::rate);
   float total = burst.length + burst.envelope.release;
-  Level level(burst.envelope, burst.length);
   for (std::size_t i = 0; i < count; ++i) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     float white = static_cast<float>(state & 0xffff) / 32768.0f - 1.0f;
-    float time = static_cast<float>(i) * dt;
     float b = burst.brightness;
-    if (burst.brightnessTo >= 0.0f) b += (burst.brightnessTo - b) * std::min(time / total, 1.0f);
+    if (burst.brightnessTo >= 0.0f) b += (burst.brightnessTo - b) * std::min(static_cast<float>(i) * dt / total, 1.0f);
     float k = std::clamp(b * b, 0.002f, 1.0f);
     low += (white - low) * k;
-    float v = burst.highPass ? white - low : low;
-    out.add(first + i, v * level.next() * burst.volume, burst.pan);
+    v[i] = burst.highPass ? white - low : low;
   }
+  shape(v.data(), count, burst.envelope, burst.length);
+  out.add(AudioBuffer::frameAt(burst.start), v.data(), count, burst.pan, burst.volume);
 }
 
-void Synth::kick(AudioBuffer& out, float start, float volume) {
-  play(out, Tone{130.0f, start, 0.02f, volume, 0.0f, Wave::Sine, {0.002f, 0.12f, 0.0f, 0.22f}, 42.0f, 0.0f});
+Tone Synth::kickTone(float start, float volume) {
+  return Tone{130.0f, start, 0.02f, volume, 0.0f, Wave::Sine, {0.002f, 0.12f, 0.0f, 0.22f}, 42.0f, 0.0f};
 }
+
+void Synth::kick(AudioBuffer& out, float start, float volume) { play(out, kickTone(start, volume)); }
 
 void Synth::snare(AudioBuffer& out, float start, float volume, std::uint32_t seed) {
   play(out, Tone{190.0f, start, 0.01f, volume * 0.5f, 0.0f, Wave::Triangle, {0.001f, 0.05f, 0.0f, 0.08f}, 150.0f, 0.0f});

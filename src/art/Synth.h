@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "art/AudioBuffer.h"
 
@@ -46,8 +47,11 @@ struct NoiseBurst {
 class Synth {
  public:
   static void play(AudioBuffer& out, const Tone& tone);
+  // The samples of a tone at full volume, unpanned, from its start: what play() mixes in.
+  static std::vector<float> render(const Tone& tone);
   static void play(AudioBuffer& out, const NoiseBurst& burst);
   static void kick(AudioBuffer& out, float start, float volume);
+  static Tone kickTone(float start, float volume);
   static void snare(AudioBuffer& out, float start, float volume, std::uint32_t seed);
   static void hat(AudioBuffer& out, float start, float volume, bool open, std::uint32_t seed);
   // Frequency of a MIDI note number (69 = A 440 Hz).
