@@ -69,35 +69,58 @@ bool PngCodec::write(const std::string& path, const Image& image) {
   return true;
 }
 
+namespace {
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ReadCursor cursor;
+};
+
+// libpng reports errors by longjmp, so the two functions that call into it own no object with
+// a destructor: the jump must skip nothing.
+bool readHeader(PngReader& reader, int& width, int& height) {
+  if (setjmp(png_jmpbuf(reader.png))) return false;
+  png_set_read_fn(reader.png, &reader.cursor, readBytes);
+  png_set_user_limits(reader.png, PngCodec::maxSide, PngCodec::maxSide);
+  png_read_info(reader.png, reader.info);
+  png_set_expand(reader.png);
+  png_set_strip_16(reader.png);
+  png_set_gray_to_rgb(reader.png);
+  png_set_add_alpha(reader.png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(reader.png);
+  png_read_update_info(reader.png, reader.info);
+  width = static_cast<int>(png_get_image_width(reader.png, reader.info));
+  height = static_cast<int>(png_get_image_height(reader.png, reader.info));
+  return png_get_rowbytes(reader.png, reader.info) == static_cast<png_size_t>(width) * 4;
+}
+
+bool readRows(PngReader& reader, png_bytep* rows) {
+  if (setjmp(png_jmpbuf(reader.png))) return false;
+  png_read_image(reader.png, rows);
+  png_read_end(reader.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
 std::optional<Image> PngCodec::decode(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-  if (!png) return std::nullopt;
-  png_infop info = png_create_info_struct(png);
-  Image image;
-  ReadCursor cursor{&bytes, 0};
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return std::nullopt;
+  PngReader reader;
+  reader.cursor = {&bytes, 0};
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  if (!reader.png) return std::nullopt;
+  reader.info = png_create_info_struct(reader.png);
+  int width = 0;
+  int height = 0;
+  std::optional<Image> image;
+  if (reader.info && readHeader(reader, width, height)) {
+    image.emplace(width, height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = image->at(0, y);
+    if (!readRows(reader, rows.data())) image.reset();
   }
-  png_set_read_fn(png, &cursor, readBytes);
-  png_set_user_limits(png, maxSide, maxSide);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const int width = static_cast<int>(png_get_image_width(png, info));
-  const int height = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected layout");
-  image = Image(width, height);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = image.at(0, y);
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  png_destroy_read_struct(&reader.png, &reader.info, nullptr);
   return image;
 }
 

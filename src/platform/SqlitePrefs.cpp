@@ -45,9 +45,23 @@ constexpr const char* kLoadAll = "SELECT key, int_value, text_value FROM setting
 
 // Only these say the file's content is bad; anything else (permissions, I/O, a full disk) is about
 // the surroundings, and moving a sound store aside for that would throw the player's settings away.
+// Only trouble with the surroundings (the disk, the permissions, another process, memory) leaves
+// the file where it is; anything else the file itself gave is damage, and the file is moved aside.
 bool isDamage(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
+  }
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {

@@ -80,6 +80,15 @@ void otherSettingsLayout(const TempDir& dir) {
       "CREATE TABLE settings (key TEXT PRIMARY KEY, value); INSERT INTO settings VALUES ('gold', 'lots');");
 }
 
+// A header that names a schema format SQLite does not know: the open fails with a plain error,
+// not a corruption code, and the file is damaged all the same.
+void unknownSchemaFormat(const TempDir& dir) {
+  { SqlitePrefs prefs(dir.path()); prefs.setInt("gold", 5); }
+  std::string bytes = readFile(dir.file("settings.db"));
+  bytes[47] = 5;
+  writeFile(dir.file("settings.db"), bytes);
+}
+
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class SqlitePrefsDamageTest : public ::testing::TestWithParam<Damage> {};
@@ -119,7 +128,8 @@ TEST_P(SqlitePrefsDamageTest, DamagedStoreIsMovedAsideWithALogLineAndAFreshOneTa
 INSTANTIATE_TEST_SUITE_P(Damages, SqlitePrefsDamageTest,
                          ::testing::Values(Damage{"Garbage", garbage}, Damage{"Truncated", truncated},
                                            Damage{"ForeignTables", foreignTables},
-                                           Damage{"OtherSettingsLayout", otherSettingsLayout}),
+                                           Damage{"OtherSettingsLayout", otherSettingsLayout},
+                                           Damage{"UnknownSchemaFormat", unknownSchemaFormat}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(SqlitePrefsDamage, AnEarlierBrokenStoreIsNeverOverwritten) {

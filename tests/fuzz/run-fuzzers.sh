@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the whole tree with clang into build-fuzz (the libFuzzer programs included) and runs each
+# fuzzer for FUZZ_SECONDS (default 30) over a scratch copy of its corpus, so the checked-in corpus
+# only grows by hand.
+#   run-fuzzers.sh [Name...]        default: every target
+#   FUZZ_FLAGS="-max_len=65536"     extra libFuzzer options for every run
+#   ASAN_OPTIONS=detect_leaks=0     to look past a known leak
+# New inputs land in build-fuzz/fuzz-work/<Name>/corpus, crashes in build-fuzz/fuzz-work/<Name>/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$root/build-fuzz
+seconds=${FUZZ_SECONDS:-30}
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(PngDecodeFuzz StoredSettingsFuzz AppOptionsFuzz SqliteStoreFuzz)
+
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_COMPILER=clang -DSTACKFALL_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+# The store fuzzer writes a file per input; memory is much faster than the disk for that.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+
+failed=0
+for name in "${names[@]}"; do
+  program=$(find "$build" -name "fuzz_$name" -type f -perm -u+x | head -n 1)
+  [ -n "$program" ] || { echo "no fuzz_$name in $build" >&2; exit 1; }
+  work=$build/fuzz-work/$name
+  rm -rf "$work"
+  mkdir -p "$work/corpus"
+  cp "$root/tests/fuzz/corpus/$name/"* "$work/corpus/"
+  dict=()
+  [ -f "$root/tests/fuzz/$name.dict" ] && dict=("-dict=$root/tests/fuzz/$name.dict")
+  echo "== $name: $seconds s"
+  # shellcheck disable=SC2086 # FUZZ_FLAGS holds several options
+  if ! "$program" "${dict[@]}" ${FUZZ_FLAGS:-} -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/" \
+      "$work/corpus" >"$work/log.txt" 2>&1; then
+    echo "$name FAILED; see $work/log.txt and the crash-* file beside it" >&2
+    failed=1
+  fi
+  grep -E '^stat::number_of_executed_units|^Done|^stat::peak_rss_mb' "$work/log.txt" || true
+done
+exit $failed
