@@ -48,6 +48,7 @@ class Tour {
     rt_.advance(0.5f);
     playAWhile(*game);
     bool ok = shoot("classic-play");
+    ok = rt_.pressButton("pauseBtn") && ok;
     ok = rt_.pressButton("shopOpenBtn") && ok;
     rt_.step(2);
     ok = shoot("shop-gold") && ok;
@@ -55,6 +56,7 @@ class Tour {
     rt_.step(2);
     ok = shoot("shop-skins") && ok;
     ok = rt_.pressButton("closeBtn") && ok;
+    ok = rt_.pressButton("resumeBtn") && ok;
     rt_.step(2);
     stackToTheTop(*game);
     ok = shoot("classic-continue") && ok;

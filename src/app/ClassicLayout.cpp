@@ -40,14 +40,15 @@ void buildSideLabels(sf::GameObject& side, ClassicManager& game) {
   game.starCountTxt = &uikit::label(side, "starCountTxt", "0", 35, -170, 28, D::boardDepth + 1, gold);
   game.starCountTxt->setSize(120, 36);
   game.starCountTxt->align = sf::Label::Align::Left;
-  uikit::button(side, "shopOpenBtn", "btn_shop", -50, -265, D::boardDepth + 1, &game.gameObject(), "openShop");
-  uikit::button(side, "pauseBtn", "btn_pause", 55, -265, D::boardDepth + 1, &game.gameObject(), "pause");
+  uikit::button(side, "pauseBtn", "btn_pause", 0, -265, D::boardDepth + 1, &game.gameObject(), "pause");
 }
 
 void buildPause(sf::GameObject& root, ClassicManager& game) {
+  // The shop opens from here, where play stands still, not over a running game.
   sf::GameObject& panel = panelBase(root, "pausePanel", "panel_small", "PAUSED", 150);
-  roundButton(panel, "resumeBtn", "btn_resume", -100, 10, "RESUME", game, "resume");
-  roundButton(panel, "homeBtn", "btn_home", 100, 10, "HOME", game, "home");
+  roundButton(panel, "resumeBtn", "btn_resume", -160, 10, "RESUME", game, "resume");
+  roundButton(panel, "shopOpenBtn", "btn_shop", 0, 10, "SHOP", game, "openShop");
+  roundButton(panel, "homeBtn", "btn_home", 160, 10, "HOME", game, "home");
   game.pausePanel = &panel;
 }
 

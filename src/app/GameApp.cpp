@@ -56,10 +56,16 @@ int GameApp::run() {
   }
   const std::string dataDir = sf::DataDir::resolve(options_.dataDir);
   std::string dirError;
-  if (!dataDir.empty() && !sf::DataDir::create(dataDir, dirError)) sf::Log::line(dirError);
+  const bool haveDir = !dataDir.empty() && sf::DataDir::create(dataDir, dirError);
+  if (!haveDir) sf::Log::line(dataDir.empty() ? "no data directory could be found" : dirError);
   sf::SqlitePrefs prefs(dataDir);
   JsonlAnalytics analytics(dataDir + "/analytics.jsonl");
-  sf::Services::setAnalytics(&analytics);
+  // Without a directory of our own the events are not written anywhere.
+  if (haveDir) {
+    sf::Services::setAnalytics(&analytics);
+  } else {
+    sf::Log::line("analytics events are not kept on this run");
+  }
   HouseAdNetwork::Settings adSettings;
   if (options_.adsOff) adSettings.fillRate = 0.0f;
   HouseAdNetwork ads(adSettings);

@@ -24,6 +24,10 @@ int parseInt(const std::string& text) {
   return value;
 }
 
+// A damaged store must not name a piece style or a skin that does not exist: such a value
+// reads as the default.
+int withinOr(int value, int lowest, int highest) { return value < lowest || value > highest ? 0 : value; }
+
 std::vector<std::string> splitCommas(const std::string& text) {
   std::vector<std::string> parts;
   std::string::size_type begin = 0;
@@ -84,10 +88,10 @@ void Vars::loadVars() {
   bgm = prefs.getInt("bgm");
   snd = prefs.getInt("snd");
   rotae = prefs.getInt("rotae");
-  mode = prefs.getInt("mode");
+  mode = withinOr(prefs.getInt("mode"), 0, 2);
   controllType = prefs.getInt("controllType");
   hand = prefs.getInt("hand");
-  selectBlock = prefs.getInt("selectBlock");
+  selectBlock = withinOr(prefs.getInt("selectBlock"), 0, skinCount - 1);
   playTime = prefs.getInt("playTime");
   loadClearedStages();
   arcadeBestScore = prefs.getInt("arcadeBestScore");

@@ -83,6 +83,7 @@ void ShopPanel::checkBlock(int num) {
 }
 
 void ShopPanel::showLook(int num, Look look) {
+  if (num < 0 || num >= skinCount) return;
   sf::GameObject* button = blockSelect[static_cast<std::size_t>(num)];
   if (!button) return;
   if (auto* sprite = button->getComponent<sf::Sprite>()) {

@@ -175,8 +175,9 @@ void ClassicManager::continueBtnClick_ad() {
   }
   show(continuePanel, false);
   isStart = false;
-  ads->ShowInterstitialAd2();
   logEvent("Continue_Classic");
+  // An ad that turns out not to open would leave the game waiting for a close that never comes.
+  if (!ads->ShowInterstitialAd2()) continueGame();
 }
 
 void ClassicManager::continueGame() {
@@ -202,6 +203,8 @@ void ClassicManager::continueClose() {
 }
 
 void ClassicManager::replay() {
+  // The result goes at once, so a second tap cannot start a second game.
+  show(gameOverPanel, false);
   Vars::bgmNum = Vars::bgmNum >= 4 ? 1 : Vars::bgmNum + 1;
   continueTime = 0;
   continueCount = adContinues;

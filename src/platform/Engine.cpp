@@ -137,6 +137,7 @@ void Engine::runComponents(float dt) {
 }
 
 void Engine::scheduleInvoke(Component& owner, const std::string& name, float delay) {
+  if (owner.dead_) return;
   invokes_.push_back({&owner, name, time_ + static_cast<double>(delay)});
 }
 
@@ -194,39 +195,41 @@ void Engine::runRoutines() {
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner || r.routine.done(); });
 }
 
+void Engine::forgetDestroys(const GameObject& object) {
+  for (DelayedDestroy& pending : destroys_) {
+    if (pending.object == &object) pending.object = nullptr;
+  }
+}
+
 void Engine::forget(const Component& component) {
   cancelInvokes(component);
   stopRoutines(component);
 }
 
 void Engine::scheduleDestroy(GameObject& object, float delay) {
+  if (object.gone()) return;
   if (delay <= 0.0f) object.destroyPending_ = true;
   destroys_.push_back({&object, time_ + static_cast<double>(delay)});
 }
 
 void Engine::runDestroys() {
-  std::vector<GameObject*> due;
-  for (DelayedDestroy& pending : destroys_) {
-    if (pending.object && pending.due <= time_ + timeSlack) {
-      due.push_back(pending.object);
-      pending.object = nullptr;
+  // One at a time: destroying an object forgets the pending destructions inside it.
+  for (bool found = true; found;) {
+    found = false;
+    for (DelayedDestroy& pending : destroys_) {
+      if (!pending.object || pending.due > time_ + timeSlack) continue;
+      GameObject* object = std::exchange(pending.object, nullptr);
+      destroyNow(*object);
+      found = true;
+      break;
     }
   }
   std::erase_if(destroys_, [](const DelayedDestroy& d) { return d.object == nullptr; });
-  for (GameObject* object : due) destroyNow(*object);
 }
 
 void Engine::destroyNow(GameObject& object) {
   GameObject* parent = object.parent();
   if (!parent) return;
-  // Forget every pending destruction inside the subtree before it goes.
-  std::vector<GameObject*> subtree{&object};
-  for (std::size_t i = 0; i < subtree.size(); ++i) {
-    for (const auto& c : subtree[i]->children()) subtree.push_back(c.get());
-  }
-  for (DelayedDestroy& pending : destroys_) {
-    if (std::find(subtree.begin(), subtree.end(), pending.object) != subtree.end()) pending.object = nullptr;
-  }
   object.notifyDestroy();
   bury(parent->detachChild(object));
 }
@@ -236,17 +239,7 @@ void Engine::bury(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::applySceneLoad() {
-  if (auto pending = scenes_.takePending()) {
-    destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
-                                   [&](const DelayedDestroy& d) {
-                                     for (GameObject* n = d.object; n; n = n->parent()) {
-                                       if (n == sceneRoot_.get()) return true;
-                                     }
-                                     return false;
-                                   }),
-                    destroys_.end());
-    loadSceneNow(*pending);
-  }
+  if (auto pending = scenes_.takePending()) loadSceneNow(*pending);
 }
 
 void Engine::setApplicationPaused(bool paused) {

@@ -84,6 +84,8 @@ class Engine {
   void scheduleDestroy(GameObject& object, float delay);
   void bury(std::unique_ptr<GameObject> object);
   void forget(const Component& component);
+  // Drops a pending delayed destruction of an object that is going by another way.
+  void forgetDestroys(const GameObject& object);
 
  private:
   struct Invoke {

@@ -99,8 +99,10 @@ Vec3 GameObject::worldPosition() const {
 }
 
 void GameObject::notifyDestroy() {
+  gone_ = true;
   for (const auto& c : children_) c->notifyDestroy();
   Engine* engine = Engine::exists() ? &Engine::current() : nullptr;
+  if (engine) engine->forgetDestroys(*this);
   for (const auto& component : components_) {
     if (component->dead_) continue;
     component->dead_ = true;

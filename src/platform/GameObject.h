@@ -92,6 +92,8 @@ class GameObject {
   // Marks the object for destruction at the end of the frame, or after a delay.
   void destroy(float delay = 0.0f);
   bool destroyPending() const { return destroyPending_; }
+  // The object has heard its destruction and goes at the end of the frame at the latest.
+  bool gone() const { return gone_; }
   // Keeps the object alive across scene loads.
   void dontDestroyOnLoad();
 
@@ -111,6 +113,7 @@ class GameObject {
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   bool active_ = true;
   bool destroyPending_ = false;
+  bool gone_ = false;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -15,6 +15,7 @@ void Input::beginFrame() {
   up_.fill(false);
   fingerPressed_ = false;
   fingerReleased_ = false;
+  fingerChanges_.clear();
   for (const Event& event : queue_) {
     if (event.kind == Event::Kind::Key) {
       const std::size_t i = index(event.key);
@@ -24,10 +25,10 @@ void Input::beginFrame() {
       continue;
     }
     finger_ = {event.x, event.y, 0.0f};
-    if (event.kind == Event::Kind::Finger) {
-      if (event.pressed && !fingerHeld_) fingerPressed_ = true;
-      if (!event.pressed && fingerHeld_) fingerReleased_ = true;
+    if (event.kind == Event::Kind::Finger && event.pressed != fingerHeld_) {
+      (event.pressed ? fingerPressed_ : fingerReleased_) = true;
       fingerHeld_ = event.pressed;
+      fingerChanges_.push_back({event.pressed, finger_});
     }
   }
   queue_.clear();

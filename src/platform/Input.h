@@ -21,6 +21,13 @@ class Input {
   bool fingerHeld() const { return fingerHeld_; }
   bool fingerPressed() const { return fingerPressed_; }
   bool fingerReleased() const { return fingerReleased_; }
+  // Every press and release of this frame in the order they happened, so a quick lift and
+  // touch between two frames reaches the buttons as two separate touches.
+  struct FingerChange {
+    bool pressed;
+    Vec3 position;
+  };
+  const std::vector<FingerChange>& fingerChanges() const { return fingerChanges_; }
 
   void queueKey(Key key, bool pressed);
   void queueFinger(bool pressed, float x, float y);
@@ -49,6 +56,7 @@ class Input {
   bool fingerPressed_ = false;
   bool fingerReleased_ = false;
   std::vector<Event> queue_;
+  std::vector<FingerChange> fingerChanges_;
 };
 
 }  // namespace sf

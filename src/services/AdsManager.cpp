@@ -1,5 +1,6 @@
 #include "services/AdsManager.h"
 
+#include "core/Vars.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -71,19 +72,20 @@ void AdsManager::createContinueSlot() {
   rewardBasedVideo_continue->load();
 }
 
-void AdsManager::showOrReload(sf::Ad* ad, bool ready) {
-  if (!ad) return;
+bool AdsManager::showOrReload(sf::Ad* ad, bool ready) {
+  if (!ad) return false;
   // Interstitials are shown on every platform, the desktop included.
   if (ready && ad->isLoaded()) {
     ad->show();
-  } else {
-    ad->load();
+    return true;
   }
+  ad->load();
+  return false;
 }
 
-void AdsManager::ShowInterstitialAd() { showOrReload(interstitial.get(), IsInterstisialsAdReady); }
+bool AdsManager::ShowInterstitialAd() { return showOrReload(interstitial.get(), IsInterstisialsAdReady); }
 
-void AdsManager::ShowInterstitialAd2() { showOrReload(interstitial2.get(), IsInterstisialsAdReady2); }
+bool AdsManager::ShowInterstitialAd2() { return showOrReload(interstitial2.get(), IsInterstisialsAdReady2); }
 
 void AdsManager::LoadInterstitialAd() {
   if (interstitial) interstitial->load();
@@ -106,8 +108,23 @@ void AdsManager::rewardAdsShow_continue() {
   rewardBasedVideo_continue->show();
 }
 
+bool AdsManager::creditedByAScreen() {
+  sf::Engine& engine = sf::Engine::current();
+  for (const char* name : {"shop", "TitleManager", "BattleManager", "SelectStagePanel"}) {
+    if (engine.find(name)) return true;
+  }
+  return false;
+}
+
 void AdsManager::continueGame() {
   if (!completedAd) return;
+  completedAd = false;
+  // A player who closed the screen that asked, in the half second after the ad, still gets paid.
+  if (!creditedByAScreen()) {
+    Vars::goldCount += rewardGold;
+    sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
+    return;
+  }
   // The shop, when open on top of a screen, credits the reward; otherwise the screen does.
   if (sf::Engine::current().find("shop")) {
     callIfPresent("shop", "adWatchComplete");

@@ -18,6 +18,7 @@ struct AdUnits {
 class AdsManager : public Singleton<AdsManager> {
  public:
   static constexpr const char* objectName = "AdsManager";
+  static constexpr int rewardGold = 30;
 
   static inline AdUnits units;
 
@@ -30,8 +31,9 @@ class AdsManager : public Singleton<AdsManager> {
 
   void awake() override;
   void Init();
-  void ShowInterstitialAd();
-  void ShowInterstitialAd2();
+  // Each is true when an ad opened.
+  bool ShowInterstitialAd();
+  bool ShowInterstitialAd2();
   void LoadInterstitialAd();
   void LoadInterstitialAd2();
   void rewardAdsShow();
@@ -45,7 +47,8 @@ class AdsManager : public Singleton<AdsManager> {
   std::unique_ptr<sf::Ad> makeInterstitial(bool& readyFlag, bool secondSlot);
   void createRewardSlot();
   void createContinueSlot();
-  static void showOrReload(sf::Ad* ad, bool ready);
+  static bool showOrReload(sf::Ad* ad, bool ready);
+  static bool creditedByAScreen();
 
   std::unique_ptr<sf::Ad> interstitial;
   std::unique_ptr<sf::Ad> interstitial2;

@@ -1,14 +1,13 @@
 #include "platform/null/HeadlessRuntime.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/TouchRouter.h"
 
 namespace sf {
 
-HeadlessRuntime::HeadlessRuntime(float step, Prefs* prefs) : step_(step) {
-  if (!prefs) {
-    ownPrefs_ = std::make_unique<MemoryPrefs>();
-    prefs = ownPrefs_.get();
-  }
+HeadlessRuntime::HeadlessRuntime(float step, Prefs* prefs)
+    : step_(step), ownPrefs_(prefs ? nullptr : std::make_unique<MemoryPrefs>()) {
+  if (!prefs) prefs = ownPrefs_.get();
   engine_.setPrefs(*prefs);
   engine_.setAudio(audio_);
 }
@@ -48,14 +47,14 @@ void HeadlessRuntime::fingerUp(float x, float y) { engine_.input().queueFinger(f
 
 bool HeadlessRuntime::pressButton(const std::string& objectName) {
   auto* button = component<Button>(objectName);
-  if (!button || !button->isEnabled) return false;
+  if (!button || !TouchRouter::reachable(engine_, *button)) return false;
   button->click();
   return true;
 }
 
 bool HeadlessRuntime::holdButton(const std::string& objectName) {
   auto* button = component<Button>(objectName);
-  if (!button || !button->isEnabled) return false;
+  if (!button || !TouchRouter::reachable(engine_, *button)) return false;
   button->press();
   return true;
 }

@@ -57,9 +57,10 @@ class HeadlessRuntime {
  private:
   float step_;
   double pendingSeconds_ = 0.0;
-  Engine engine_;
+  // The engine goes first: its objects still stop their sounds and may write settings as they go.
   NullAudio audio_;
   std::unique_ptr<MemoryPrefs> ownPrefs_;
+  Engine engine_;
 };
 
 }  // namespace sf

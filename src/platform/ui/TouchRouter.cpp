@@ -1,5 +1,7 @@
 #include "platform/ui/TouchRouter.h"
 
+#include <utility>
+
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 
@@ -19,13 +21,22 @@ void TouchRouter::forget(const Button& button) {
   if (held == &button) held = nullptr;
 }
 
+bool TouchRouter::touchable(Engine& engine, const Button& button) {
+  const GameObject* modal = engine.modal();
+  if (modal && !isUnder(button.gameObject(), *modal)) return false;
+  return button.isEnabled && button.enabled && button.gameObject().activeInHierarchy();
+}
+
+bool TouchRouter::reachable(Engine& engine, const Button& button) {
+  if (!touchable(engine, button)) return false;
+  const Vec3 centre = button.gameObject().worldPosition();
+  return topmostAt(engine, centre.x, centre.y) == &button;
+}
+
 Button* TouchRouter::topmostAt(Engine& engine, float x, float y) {
   Button* best = nullptr;
-  const GameObject* modal = engine.modal();
   for (Button* button : engine.findObjectsOfType<Button>()) {
-    if (modal && !isUnder(button->gameObject(), *modal)) continue;
-    if (!button->isEnabled || !button->enabled || !button->gameObject().activeInHierarchy()) continue;
-    if (!button->contains({x, y, 0.0f})) continue;
+    if (!touchable(engine, *button) || !button->contains({x, y, 0.0f})) continue;
     // Later in tree order wins a tie, as it is drawn later.
     if (!best || button->depth() >= best->depth()) best = button;
   }
@@ -33,16 +44,14 @@ Button* TouchRouter::topmostAt(Engine& engine, float x, float y) {
 }
 
 void TouchRouter::route(Engine& engine) {
-  const Input& input = engine.input();
-  const Vec3 finger = input.fingerPosition();
-  if (input.fingerPressed()) {
-    held = topmostAt(engine, finger.x, finger.y);
-    if (held) held->press();
-  }
-  if (input.fingerReleased() && held) {
-    Button* releasing = held;
-    held = nullptr;
-    releasing->release(releasing->contains(finger));
+  for (const Input::FingerChange& change : engine.input().fingerChanges()) {
+    if (change.pressed) {
+      held = topmostAt(engine, change.position.x, change.position.y);
+      if (held) held->press();
+    } else if (held) {
+      Button* releasing = std::exchange(held, nullptr);
+      releasing->release(releasing->contains(change.position));
+    }
   }
 }
 

@@ -7,9 +7,20 @@
 
 namespace sf {
 namespace {
-Tween& make(GameObject& object, Tween::Kind kind, Vec3 from, Vec3 to, float duration, float delay) {
+// An object keeps one tween of each kind: a new move replaces the old one instead of fighting it.
+Tween& reuseOrAdd(GameObject& object, Tween::Kind kind) {
+  for (const auto& component : object.components()) {
+    auto* tween = dynamic_cast<Tween*>(component.get());
+    if (tween && tween->kind == kind) return *tween;
+  }
   auto& tween = object.addComponent<Tween>();
   tween.kind = kind;
+  return tween;
+}
+
+Tween& make(GameObject& object, Tween::Kind kind, Vec3 from, Vec3 to, float duration, float delay) {
+  Tween& tween = reuseOrAdd(object, kind);
+  tween.restart();
   tween.from = from;
   tween.to = to;
   tween.duration = duration;
@@ -53,6 +64,13 @@ void Tween::apply(float t) {
       }
       break;
   }
+}
+
+void Tween::restart() {
+  elapsed_ = 0.0f;
+  finished_ = false;
+  enabled = true;
+  onFinished = nullptr;
 }
 
 void Tween::update(float dt) {

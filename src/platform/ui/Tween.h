@@ -9,7 +9,8 @@ namespace sf {
 class GameObject;
 
 // Moves, scales or fades an object from one value to another over a time, after a delay.
-// Alpha tweens act on every widget of the object. A finished tween removes itself.
+// Alpha tweens act on every widget of the object. An object keeps one tween of each kind, which
+// rests when finished and is reused by the next tween of that kind.
 class Tween : public Component {
  public:
   enum class Kind { Position, Scale, Alpha };
@@ -28,6 +29,7 @@ class Tween : public Component {
   std::function<void()> onFinished;
 
   bool finished() const { return finished_; }
+  void restart();
   void start() override { apply(0.0f); }
   void update(float dt) override;
 

@@ -11,11 +11,14 @@ namespace {
 // Drives the network's loads from the frame loop; it lives across scenes.
 class HouseAdDriver : public sf::Component {
  public:
-  explicit HouseAdDriver(HouseAdNetwork& network) : network_(network) {}
-  void update(float dt) override { network_.tick(dt); }
+  explicit HouseAdDriver(HouseAdNetwork& network) : network_(&network) {}
+  void update(float dt) override {
+    if (network_) network_->tick(dt);
+  }
+  void detach() { network_ = nullptr; }
 
  private:
-  HouseAdNetwork& network_;
+  HouseAdNetwork* network_;
 };
 
 constexpr const char* driverName = "HouseAds";
@@ -24,8 +27,9 @@ constexpr const char* driverName = "HouseAds";
 
 HouseAdNetwork::~HouseAdNetwork() {
   for (HouseAd* ad : ads_) ad->detach();
-  if (sf::Engine::exists()) {
-    if (sf::GameObject* driver = sf::Engine::current().find(driverName)) driver->destroy();
+  if (sf::GameObject* driver = driver_.get()) {
+    driver->getComponent<HouseAdDriver>()->detach();
+    if (sf::Engine::exists()) driver->destroy();
   }
 }
 
@@ -41,10 +45,11 @@ std::unique_ptr<sf::Ad> HouseAdNetwork::create(bool rewarded) {
 }
 
 void HouseAdNetwork::ensureDriver() {
+  if (driver_.get()) return;
   sf::Engine& engine = sf::Engine::current();
-  if (engine.find(driverName)) return;
   sf::GameObject& driver = engine.createObject(driverName, &engine.persistentRoot());
   driver.addComponent<HouseAdDriver>(*this);
+  driver_ = sf::ObjectRef(&driver);
 }
 
 void HouseAdNetwork::tick(float dt) {
@@ -72,7 +77,7 @@ void HouseAd::raise(const std::function<void()>& handler) {
 }
 
 void HouseAd::load() {
-  if (!network_ || state_ == State::Loading || state_ == State::Showing) return;
+  if (!network_ || state_ == State::Loading || state_ == State::Loaded || state_ == State::Showing) return;
   const auto& settings = network_->settings();
   state_ = State::Loading;
   loadLeft_ = sf::Random::range(settings.loadSecondsMin, settings.loadSecondsMax);

@@ -5,6 +5,7 @@
 
 #include "platform/Ad.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 
 class HouseAd;
 
@@ -40,6 +41,7 @@ class HouseAdNetwork : public sf::AdNetwork {
 
   Settings settings_;
   std::vector<HouseAd*> ads_;
+  sf::ObjectRef driver_;
 };
 
 // One house ad: loading, loaded, showing, spent.

@@ -151,6 +151,30 @@ TEST_F(ClassicTest, AnAdContinueWaitsForTheAdAndItsCompletion) {
   EXPECT_TRUE(game->isStart) << "the ad controller's continueGame arrived after 0.3 s";
 }
 
+TEST_F(ClassicTest, AnAdContinueWhoseAdDoesNotOpenGoesOnAtOnce) {
+  load();
+  framesUntilPlay();
+  slot2()->finishLoad(true);
+  slot2()->loaded = false;  // the ad expired while the flag still said ready
+  forceGameOver();
+  ASSERT_TRUE(rt.pressButton("continueBtn_ad"));
+  EXPECT_TRUE(game->isStart) << "the wipe runs instead of waiting for an ad that never opened";
+  rt.advance(2.5f);
+  EXPECT_FALSE(game->gameEnd);
+}
+
+TEST_F(ClassicTest, ASecondTapOnReplayStartsNoSecondGame) {
+  load();
+  framesUntilPlay();
+  forceGameOver();
+  ASSERT_TRUE(rt.pressButton("continueCloseBtn"));
+  ASSERT_TRUE(rt.pressButton("replayBtn"));
+  EXPECT_FALSE(rt.pressButton("replayBtn"));
+  rt.advance(1.0f);
+  EXPECT_EQ(game->spawnCount, 1);
+  EXPECT_EQ(Vars::bgmNum, 2);
+}
+
 TEST_F(ClassicTest, TheContinueWipeClearsEveryRowInTurnAndKeepsScoreAndSpeed) {
   load();
   framesUntilPlay();
@@ -210,11 +234,13 @@ TEST_F(ClassicTest, TheBackKeyPausesResumesAndClosesTheShop) {
   EXPECT_TRUE(shown("pausePanel"));
   rt.tapKey(sf::Key::Escape);
   EXPECT_FALSE(game->isPause);
-  ASSERT_TRUE(rt.pressButton("shopOpenBtn"));
+  ASSERT_TRUE(rt.pressButton("pauseBtn"));
+  ASSERT_TRUE(rt.pressButton("shopOpenBtn")) << "the shop opens from the pause panel";
   EXPECT_TRUE(shown("shop"));
+  EXPECT_FALSE(rt.pressButton("resumeBtn")) << "the shop covers the pause panel";
   rt.tapKey(sf::Key::Escape);
   EXPECT_FALSE(shown("shop"));
-  EXPECT_FALSE(game->isPause);
+  EXPECT_TRUE(game->isPause) << "closing the shop leaves the game paused";
 }
 
 TEST_F(ClassicTest, HomeShowsAnAdAndLeavesTheSceneAfterTheBreak) {

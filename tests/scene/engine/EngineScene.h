@@ -64,8 +64,9 @@ class EngineScene {
   }
 
   static sf::GameObject& padButton(sf::GameObject& parent, const char* name, sf::GameObject& target,
-                                   const char* press) {
+                                   const char* press, float x) {
     sf::GameObject& object = parent.addChild(name);
+    object.localPosition = {x, -500, 0};
     auto& button = object.addComponent<sf::Button>();
     button.target = &target;
     button.onPress = press;
@@ -92,15 +93,17 @@ class EngineScene {
     game.wall_r = &root.addChild("wall_r");
     game.wall_r->localPosition = {-360, 0, 0};
     sf::GameObject& holdBtn = root.addChild("holdBtn");
+    holdBtn.localPosition = {250, 300, 0};
     auto& holdButton = holdBtn.addComponent<sf::Button>();
     holdButton.target = &root;
     holdButton.onClick = "hold";
     holdButton.setSize(100, 100);
     holdBtn.addComponent<sf::Sprite>("btn_hold");
     game.holdBtn = &holdBtn;
-    game.r_btn = &padButton(root, "r_btn", root, "LEFT");
-    game.l_btn = &padButton(root, "l_btn", root, "RIGHT");
-    game.d_btn = &padButton(root, "d_btn", root, "DOWN");
+    // Apart from each other, as on a real pad, so a finger finds each one.
+    game.r_btn = &padButton(root, "r_btn", root, "LEFT", 200);
+    game.l_btn = &padButton(root, "l_btn", root, "RIGHT", -200);
+    game.d_btn = &padButton(root, "d_btn", root, "DOWN", 0);
     game.lineClearEffect = effectTemplate<ClearEffect>("lineClear");
     game.effect = effectTemplate<T_Effect>("burst");
     game.scoreEffect = effectTemplate<scoreEffect>("score");

@@ -94,6 +94,19 @@ TEST_F(VarsTest, AOneCharacterOwnedListIsReplacedAndLeavesTheDefaults) {
   EXPECT_EQ(Vars::blockArr, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(VarsTest, StoredStylesAndSkinsOutsideTheirRangesReadAsTheDefaults) {
+  prefs.setInt("selectBlock", 40);
+  prefs.setInt("mode", -3);
+  Vars::loadVars();
+  EXPECT_EQ(Vars::selectBlock, 0);
+  EXPECT_EQ(Vars::mode, 0);
+  prefs.setInt("selectBlock", 12);
+  prefs.setInt("mode", 2);
+  Vars::loadVars();
+  EXPECT_EQ(Vars::selectBlock, 12);
+  EXPECT_EQ(Vars::mode, 2);
+}
+
 TEST_F(VarsTest, ScreenProportionOfATallPhone) {
   rt.engine().screen().width = 1080;
   rt.engine().screen().height = 2340;

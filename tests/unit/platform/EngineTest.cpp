@@ -186,3 +186,28 @@ TEST(HeadlessRuntimeTest, AdvanceAddsUpToWholeFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, APendingDelayedDestroyIsDroppedWhenTheObjectGoesAnotherWay) {
+  GameObject& parent = rt.engine().createObject("Parent", &rt.engine().persistentRoot());
+  parent.addChild("Child").destroy(0.5f);
+  parent.destroyChildrenNow();
+  rt.engine().scenes().add("Next", 0, [](GameObject& root) { root.addChild("Leaf").destroy(0.2f); });
+  rt.loadScene("Next");
+  rt.loadScene("Next");  // the first scene's leaf goes with its scene before its time
+  rt.advance(1.0f);
+  EXPECT_EQ(rt.find("Leaf"), nullptr);
+  EXPECT_NE(rt.find("Parent"), nullptr);
+}
+
+TEST_F(EngineTest, ADestroyedComponentTakesNoNewDelayedCalls) {
+  probe.gameObject().destroy();
+  rt.step(1);
+  Probe& other = rt.engine().createObject("Other").addComponent<Probe>();
+  other.gameObject().destroyChildrenNow();
+  rt.step(2);
+  EXPECT_TRUE(other.calls.empty());
+}
+
+}  // namespace

@@ -83,6 +83,26 @@ TEST(ButtonTest, TheTopmostButtonTakesTheFingerAndClicksOnlyWhenReleasedInside) 
   EXPECT_EQ(target.calls, (std::vector<std::string>{"down", "up", "click"}));
 }
 
+TEST(ButtonTest, ALiftAndATouchBetweenTwoFramesAreTwoTouches) {
+  HeadlessRuntime rt;
+  auto& targetObject = rt.engine().createObject("Target");
+  auto& target = targetObject.addComponent<Target>();
+  auto& a = rt.engine().createObject("A");
+  auto& b = rt.engine().createObject("B");
+  b.localPosition = {300, 0, 0};
+  auto& first = makeButton(a, targetObject, 1);
+  auto& second = makeButton(b, targetObject, 1);
+  second.onClick = "";
+  rt.fingerDown(0, 0);
+  rt.step(1);
+  rt.fingerUp(0, 0);
+  rt.fingerDown(300, 0);
+  rt.step(1);
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"down", "up", "click", "down"}));
+  EXPECT_FALSE(first.pressed());
+  EXPECT_TRUE(second.pressed());
+}
+
 TEST(ButtonTest, ScaledParentsScaleTheTouchBox) {
   HeadlessRuntime rt;
   auto& parent = rt.engine().createObject("Parent");

@@ -72,6 +72,21 @@ TEST_F(AdsManagerTest, ARewardWatchedFromTheShopIsCreditedOnceByTheShop) {
   EXPECT_EQ(title.rewards, 0);
 }
 
+TEST_F(AdsManagerTest, ARewardWhoseScreenClosedMeanwhileIsStillPaidOnce) {
+  Vars::resetToInitial();
+  auto& shop = screen("shop");
+  reward()->finishLoad(true);
+  ads->rewardAdsShow();
+  reward()->close(true);
+  shop.gameObject().destroy();  // the player closed the shop right after the ad
+  rt.advance(1.0f);
+  EXPECT_EQ(Vars::goldCount, AdsManager::rewardGold);
+  EXPECT_EQ(rt.prefs().getInt("gold"), AdsManager::rewardGold);
+  ads->continueGame();
+  EXPECT_EQ(Vars::goldCount, AdsManager::rewardGold) << "one reward pays once";
+  Vars::resetToInitial();
+}
+
 TEST_F(AdsManagerTest, ARewardClosedEarlyPaysNothingAndReloadsAtOnce) {
   auto& title = screen("TitleManager");
   reward()->finishLoad(true);

@@ -112,6 +112,17 @@ class AdHolder : public sf::Component {
   std::unique_ptr<sf::Ad> ad;
 };
 
+TEST(HouseAdNetworkTest, TheNetworkMayGoBeforeTheGame) {
+  sf::HeadlessRuntime rt;
+  {
+    HouseAdNetwork network(always());
+    auto ad = network.createInterstitial("unit");
+    ad->load();
+  }
+  rt.advance(2.0f);
+  EXPECT_EQ(rt.find("HouseAds"), nullptr);
+}
+
 TEST(HouseAdNetworkTest, TheGameMayEndWhileAnAdIsShowing) {
   HouseAdNetwork network(always());
   {
