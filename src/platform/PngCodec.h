@@ -17,7 +17,7 @@ class PngCodec {
   // The decoded picture, or none for anything that is not a sound PNG within the size limit.
   static std::optional<Image> decode(const std::vector<std::uint8_t>& bytes);
 
-  static constexpr int maxSide = 4096;
+  static constexpr int maxSide = 2048;
 };
 
 }  // namespace sf

@@ -9,6 +9,13 @@ namespace sf {
 namespace {
 Button* held = nullptr;
 
+bool goingAway(const GameObject& object) {
+  for (const GameObject* node = &object; node; node = node->parent()) {
+    if (node->destroyPending()) return true;
+  }
+  return false;
+}
+
 bool isUnder(const GameObject& object, const GameObject& root) {
   for (const GameObject* node = &object; node; node = node->parent()) {
     if (node == &root) return true;
@@ -24,7 +31,8 @@ void TouchRouter::forget(const Button& button) {
 bool TouchRouter::touchable(Engine& engine, const Button& button) {
   const GameObject* modal = engine.modal();
   if (modal && !isUnder(button.gameObject(), *modal)) return false;
-  return button.isEnabled && button.enabled && button.gameObject().activeInHierarchy();
+  return button.isEnabled && button.enabled && button.gameObject().activeInHierarchy() &&
+         !goingAway(button.gameObject());
 }
 
 bool TouchRouter::reachable(Engine& engine, const Button& button) {
