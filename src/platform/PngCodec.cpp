@@ -92,6 +92,7 @@ bool readHeader(PngReader& reader, int& width, int& height) {
   if (setjmp(png_jmpbuf(reader.png))) return false;
   png_set_read_fn(reader.png, &reader.cursor, readBytes);
   png_set_user_limits(reader.png, PngCodec::maxSide, PngCodec::maxSide);
+  png_set_chunk_cache_max(reader.png, 64);
   png_read_info(reader.png, reader.info);
   png_set_expand(reader.png);
   png_set_strip_16(reader.png);
@@ -113,8 +114,25 @@ bool readRows(PngReader& reader, png_bytep* rows) {
 
 }  // namespace
 
+namespace {
+
+// Every chunk of a picture held in memory lies within it. libpng would allocate what a chunk
+// header claims before finding the data missing, so a tiny file could ask for gigabytes.
+bool chunksFit(const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t offset = 8; offset < bytes.size();) {
+    if (bytes.size() - offset < 12) return false;
+    const std::size_t length = (std::size_t{bytes[offset]} << 24) | (std::size_t{bytes[offset + 1]} << 16) |
+                               (std::size_t{bytes[offset + 2]} << 8) | std::size_t{bytes[offset + 3]};
+    if (length > bytes.size() - offset - 12) return false;
+    offset += 12 + length;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<Image> PngCodec::decode(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !chunksFit(bytes)) return std::nullopt;
   PngReader reader;
   reader.cursor = {&bytes, 0};
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);

@@ -4,7 +4,9 @@
 # only grows by hand.
 #   run-fuzzers.sh [Name...]        default: every target
 #   FUZZ_FLAGS="-max_len=65536"     extra libFuzzer options for every run
-#   ASAN_OPTIONS=detect_leaks=0     to look past a known leak
+#   ASAN_OPTIONS=...                 sanitizer options (default: a small quarantine, since the
+#                                    PNG target frees many large pictures and the default
+#                                    quarantine alone passes libFuzzer's memory limit)
 # New inputs land in build-fuzz/fuzz-work/<Name>/corpus, crashes in build-fuzz/fuzz-work/<Name>/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,6 +21,7 @@ cmake --build "$build" -j "$(nproc)"
 
 # The store fuzzer writes a file per input; memory is much faster than the disk for that.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 
 failed=0
 for name in "${names[@]}"; do
