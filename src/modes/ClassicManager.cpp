@@ -53,10 +53,15 @@ void ClassicManager::showGold() {
   if (starCountTxt) starCountTxt->text = std::to_string(Vars::goldCount);
 }
 
-void ClassicManager::start() {
+// The global state is loaded as the controller wakes, before any object of the scene starts:
+// the pad lays itself out from the stored layout and hand when it starts.
+void ClassicManager::awake() {
   if (Vars::screenWid == 0.0f) Vars::loadVars();
+}
+
+void ClassicManager::start() {
   if (Vars::rotae == 0 && lotBtn) {
-    if (auto* sprite = lotBtn->getComponent<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
+    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
   }
   setSize();
   show(continuePanel, false);

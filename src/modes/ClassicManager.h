@@ -33,6 +33,7 @@ class ClassicManager : public BlockEngine {
   ObjectTemplate shopPanel;
   sf::GameObject* boxBtn = nullptr;
 
+  void awake() override;
   void start() override;
   void onApplicationPause(bool paused) override;
 

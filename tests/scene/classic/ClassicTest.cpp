@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
 #include "support/FakeAdNetwork.h"
 
@@ -215,6 +216,18 @@ TEST_F(ClassicTest, ABestScoreIsStoredAtTheEndOfThePark) {
   EXPECT_EQ(Vars::classicBestScore, 8);
   EXPECT_EQ(rt.prefs().getInt("classicBestScore"), 8);
   EXPECT_EQ(text("bestScoreTxt"), "8");
+}
+
+TEST_F(ClassicTest, ThePadFollowsTheStoredLayoutHandAndTurnDirection) {
+  rt.prefs().setInt("FIRSTPLAY", 1);
+  rt.prefs().setInt("controllType", 1);
+  rt.prefs().setInt("hand", 1);
+  rt.prefs().setInt("rotae", 0);
+  load();
+  rt.step(1);
+  EXPECT_EQ(rt.find("rotBtn")->localPosition, (sf::Vec3{-270, 0, 0}));
+  EXPECT_EQ(rt.find("l_btn")->localPosition, (sf::Vec3{110, 0, 0}));
+  EXPECT_EQ(rt.find("rotBtn")->getComponentInChildren<sf::Sprite>()->spriteName, "btn_turn_anticlockwise");
 }
 
 TEST_F(ClassicTest, SkinEightFallsSlowerFromTheStart) {
