@@ -48,6 +48,8 @@ class Tour {
     rt_.advance(0.5f);
     playAWhile(*game);
     bool ok = shoot("classic-play");
+    clearTwoRows(*game);
+    ok = shoot("classic-clear") && ok;
     ok = rt_.pressButton("pauseBtn") && ok;
     ok = rt_.pressButton("shopOpenBtn") && ok;
     rt_.step(2);
@@ -83,6 +85,16 @@ class Tour {
     game.score = 3260;
     game.showScore();
     rt_.advance(2.6f);
+  }
+
+  // Two full rows under the falling piece: it lands, and the pass clears both at once.
+  void clearTwoRows(ClassicManager& game) {
+    for (int r = 0; r < 2; ++r) {
+      for (int c = 0; c < 11; ++c) game.board().setFromValue(r, c, (1 + (c + r) % 8) * 10);
+    }
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+    rt_.advance(0.8f);
   }
 
   void stackToTheTop(ClassicManager& game) {
