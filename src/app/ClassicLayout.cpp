@@ -93,6 +93,8 @@ void ClassicLayout::build(sf::GameObject& root) {
   auto& game = managerObject.addComponent<ClassicManager>();
   game.bg = &background.gameObject();
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
+  // Only the classic mode keeps a touch marker, which a release of the touch area sends away.
+  game.boxPoint = &uikit::node(*game.controller, "boxPoint", 1000, 0);
   buildSideLabels(*parts.sideColumn, game);
   auto& ready = uikit::sprite(uiRoot, "readyImg", "num_3", -104, 142, D::effectDepth + 3);
   game.readyImg = &ready;

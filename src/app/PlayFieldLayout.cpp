@@ -101,7 +101,6 @@ void buildPad(sf::GameObject& root, BlockEngine& engine) {
   box.target = &engine.gameObject();
   box.onPress = "BtnBoxClick";
   box.onRelease = "BtnBoxClickUp";
-  engine.boxPoint = &uikit::node(controller, "boxPoint", 1000, 0);
   auto& pad = controller.addComponent<ControllerScript>();
   // The left-hand button moves the piece left, which the engine calls RIGHT (and the reverse).
   pad.l_btn = engine.l_btn = &padButton(controller, "l_btn", "pad_left", engine, "RIGHT");

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr float cell = static_cast<float>(GRID::size);
-// Where a piece goes while it is not in play: above the screen, on no board place.
-constexpr sf::Vec3 outOfSight{0.0f, 1500.0f, 0.0f};
 // The row flashes stand at the board's middle column.
 constexpr float rowEffectX = -103.0f;
 constexpr float clearPopupX = -76.0f;
@@ -116,7 +114,8 @@ bool BlockEngine::holdAvailable() const {
 
 void BlockEngine::hold() {
   play("snd_rot", 0.5f);
-  if (!holdAvailable() || !moveBlock || !holdBlock || !nextBlock) return;
+  // Before play, behind the pause panel or after the end there is no piece to hold.
+  if (!controlsLive() || !holdAvailable() || !moveBlock || !holdBlock || !nextBlock) return;
   const int num = moveBlock->blockNum();
   const int rot = moveBlock->rotNum();
   if (isHold) {
@@ -157,6 +156,8 @@ void BlockEngine::checkEnd() {
 }
 
 void BlockEngine::downMoveBlock() {
+  // A piece already parking is written into the board; stepping it again would park it twice.
+  if (isPark) return;
   clock_.restart();
   if (!moveBlock) return;
   sf::Vec3 pos = piecePos();
@@ -223,7 +224,7 @@ sf::Routine BlockEngine::parkRoutine() {
   const std::vector<BoardPlace> parked = moveBlock ? board_.park(moveBlock->piece, piecePos()) : std::vector<BoardPlace>{};
   co_await sf::wait(0.1f);
 
-  setPiecePos(outOfSight);
+  hidePiece();
   int getScore = 0;
   std::vector<int> lineNumArr;
   for (int i = 0; i < board_.h(); ++i) {
@@ -277,7 +278,8 @@ void BlockEngine::lineUp() { lineUpAt(sf::Random::range(0, board_.w())); }
 void BlockEngine::lineUpAt(int hole) {
   const bool overflow = board_.lineUp(hole, rules_.lineUpCarriesLocks, [this] {
     sf::Vec3 pos = piecePos();
-    if (enableMove(pos)) return;
+    // Raised only off cells it stands in: a piece above the top would otherwise fly away.
+    if (!moveBlock || !board_.overlaps(moveBlock->piece, pos)) return;
     pos.y += cell;
     setPiecePos(pos);
     clock_.timer = liftedTimer;
@@ -299,7 +301,7 @@ void BlockEngine::removeNine() {
 }
 
 sf::Routine BlockEngine::wipeRoutine() {
-  setPiecePos(outOfSight);
+  hidePiece();
   for (int r = board_.h() - 1; r >= rules_.wipeDownToRow; --r) {
     createEffect(lineClearEffect, {rowEffectX, Board::placePosition(r, 0).y, 0.0f});
     play("snd_break", 0.3f);
@@ -331,7 +333,7 @@ void BlockEngine::holdControl(int press, float repeatDelay) {
 }
 
 void BlockEngine::sideStep(int press, float dx, bool wallAllows) {
-  if (!isStart || gameEnd || countingDown(frameTime())) return;
+  if (!controlsLive() || countingDown(frameTime())) return;
   holdControl(press, delayTime);
   sf::Vec3 pos = piecePos();
   if (!wallAllows || !enableMove({pos.x + dx, pos.y, pos.z})) return;
@@ -345,7 +347,7 @@ void BlockEngine::LEFT() { sideStep(pressLeft, cell, !wall_l || wall_l->localPos
 void BlockEngine::RIGHT() { sideStep(pressRight, -cell, !wall_r || wall_r->localPosition.x < piecePos().x - cell); }
 
 void BlockEngine::DOWN() {
-  if (!isStart || (isPark && !rules_.softDropDuringPark) || gameEnd) return;
+  if (!controlsLive() || (isPark && !rules_.softDropDuringPark)) return;
   // The soft drop counts its delay down twice as fast as the side moves.
   if (countingDown(2.0f * frameTime())) return;
   holdControl(pressDown, downdelayTime);
@@ -354,7 +356,7 @@ void BlockEngine::DOWN() {
 }
 
 void BlockEngine::UP() {
-  if (!isStart || (isPark && !rules_.softDropDuringPark) || gameEnd || countingDown(frameTime())) return;
+  if (!controlsLive() || (isPark && !rules_.softDropDuringPark) || countingDown(frameTime())) return;
   padPressTime = pressNum == pressUp ? delayTime : firstDelayTime;
   pressNum = pressUp;
   sf::Vec3 pos = piecePos();
@@ -380,7 +382,7 @@ void BlockEngine::BtnBoxClickUp() {
 }
 
 void BlockEngine::ROTATE_PRESS() {
-  if (!isStart || isPark || gameEnd || !moveBlock) return;
+  if (!controlsLive() || isPark || !moveBlock) return;
   play("snd_btn", 0.5f);
   moveBlock->prepareRot();
   const sf::Vec3 pos = piecePos();

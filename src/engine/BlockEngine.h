@@ -108,8 +108,13 @@ class BlockEngine : public sf::Component {
 
   void update(float dt) override;
   void showScore();
+  // Puts the falling piece out of sight, above the screen on no board place.
+  void hidePiece() { setPiecePos(outOfSight); }
+  static constexpr sf::Vec3 outOfSight{0.0f, 1500.0f, 0.0f};
   // Play runs: the fall timer and the held controls act.
   bool playRunning() const { return isStart && !isPark && !gameEnd && !isPause; }
+  // The player's controls act: the side moves do so even while a piece parks.
+  bool controlsLive() const { return isStart && !gameEnd && !isPause; }
 
  protected:
   // The hooks of the modes. Defaults do nothing.

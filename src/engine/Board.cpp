@@ -86,6 +86,20 @@ bool Board::enableMove(const Piece& piece, sf::Vec3 pos) const {
   });
 }
 
+bool Board::overlaps(const Piece& piece, sf::Vec3 pos) const {
+  // The pivot may stand above the top, on no place, so its row is worked out from y directly.
+  const int pivotRow = static_cast<int>(std::lround((pos.y - placePosition(0, 0).y) / GRID::size));
+  const int pivotCol = static_cast<int>(std::lround((pos.x - placePosition(0, 0).x) / GRID::size));
+  const int baseRow = pivotRow - (piece.centerY != 0 ? 1 : 0);
+  const int baseCol = pivotCol - (piece.centerX != 0 ? 1 : 0);
+  const ShapeGrid& shape = piece.blockGrid;
+  return !everyCell(shape, onlyValueOne_, [&](int i, int j) {
+    const int row = baseRow + i;
+    const int col = baseCol + j;
+    return !inside(row, col) || value(row, col) <= 0;
+  });
+}
+
 bool Board::enableRotate(const Piece& piece, sf::Vec3 pos) const {
   const auto base = shapeOrigin(pos, piece.preCenterX, piece.preCenterY);
   if (!base) return false;

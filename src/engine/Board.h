@@ -36,6 +36,8 @@ class Board {
   std::optional<BoardPlace> getGrid(sf::Vec3 pos) const;
   // The piece with its current shape fits with its pivot at pos (cells above the top are free).
   bool enableMove(const Piece& piece, sf::Vec3 pos) const;
+  // Some cell of the piece with its pivot at pos stands on a taken place of the board.
+  bool overlaps(const Piece& piece, sf::Vec3 pos) const;
   // The shape prepared by prepareRot fits with the pivot at pos (one row above the top at most).
   bool enableRotate(const Piece& piece, sf::Vec3 pos) const;
   // The x shift with which the prepared turn is taken, or none when it is refused.

@@ -16,8 +16,6 @@ namespace {
 
 constexpr float readyWait = 0.3f;
 constexpr float adBreak = 0.3f;
-// Where the falling piece waits while no game runs: above the screen, on no board place.
-constexpr sf::Vec3 offBoard{0.0f, 1500.0f, 0.0f};
 
 void playButton() { AudioManager::playEffect("snd_btn", 1.0f); }
 
@@ -81,7 +79,7 @@ void ClassicManager::gameReset() {
   if (holdBtn && holdBlock) holdBlock->setNext();
   hideHold();
   isStart = false;
-  if (moveBlock) moveBlock->gameObject().localPosition = offBoard;
+  hidePiece();
   emptyBoard();
   clock().startClassic(Vars::selectBlock, !isContinue);
   if (!isContinue) {

@@ -31,7 +31,6 @@ class ClassicManager : public BlockEngine {
   sf::Label* continueCountTxt = nullptr;
   sf::Label* continueCostTxt = nullptr;
   ObjectTemplate shopPanel;
-  sf::GameObject* boxBtn = nullptr;
 
   void awake() override;
   void start() override;

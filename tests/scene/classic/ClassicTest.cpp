@@ -272,6 +272,28 @@ TEST_F(ClassicTest, HomeShowsAnAdAndLeavesTheSceneAfterTheBreak) {
   EXPECT_FALSE(fresh->isPause);
 }
 
+TEST_F(ClassicTest, NoControlActsBeforePlayBehindThePausePanelOrAfterTheEnd) {
+  load();
+  rt.tapKey(sf::Key::LeftShift);
+  EXPECT_FALSE(game->isHold) << "nothing to hold during the ready wait";
+  framesUntilPlay();
+  ASSERT_TRUE(rt.pressButton("pauseBtn"));
+  const sf::Vec3 before = game->moveBlock->gameObject().localPosition;
+  const int turns = game->moveBlock->rotNum();
+  for (sf::Key key : {sf::Key::Right, sf::Key::Left, sf::Key::Down, sf::Key::Space, sf::Key::LeftShift}) {
+    rt.tapKey(key);
+  }
+  EXPECT_EQ(game->moveBlock->gameObject().localPosition, before);
+  EXPECT_EQ(game->moveBlock->rotNum(), turns);
+  EXPECT_FALSE(game->isHold);
+  ASSERT_TRUE(rt.pressButton("resumeBtn"));
+  forceGameOver();
+  const int next = game->nextBlock->blockNum();
+  rt.tapKey(sf::Key::LeftShift);
+  EXPECT_FALSE(game->isHold) << "no hold behind the continue offer";
+  EXPECT_EQ(game->nextBlock->blockNum(), next);
+}
+
 TEST_F(ClassicTest, TooLittleGoldForAContinueOpensTheShop) {
   load();
   framesUntilPlay();

@@ -242,19 +242,22 @@ TEST_F(EngineSceneTest, HeldSoftDropStepsAtOnceAfterAboutATenthThenEveryThirdFra
   EXPECT_EQ(game.pressNum, 3);
 }
 
-TEST(EngineModesTest, SoftDropDoesNothingWhileParkingOutsideBattle) {
-  for (const auto& [mode, moves] : {std::pair{Mode::Stage, false}, std::pair{Mode::Battle, true}}) {
+TEST(EngineModesTest, SoftDropDuringAParkIsHeldOnlyInBattleAndNeverParksTwice) {
+  for (const auto& [mode, held] : {std::pair{Mode::Stage, false}, std::pair{Mode::Battle, true}}) {
     sf::HeadlessRuntime local;
     VarsGuard g;
     auto& game = EngineScene::build(local, mode);
     game.begin();
     game.moveBlock->makeMoveBlock(4, 0);
     game.moveBlock->gameObject().localPosition = Board::placePosition(0, 0);
+    const int spawns = game.spawnCount;
     game.downMoveBlock();
-    local.step(13);
-    const float y = game.moveBlock->gameObject().localPosition.y;
-    game.DOWN();
-    EXPECT_EQ(game.moveBlock->gameObject().localPosition.y != y, moves);
+    local.step(2);
+    game.DOWN();  // while the parked piece still stands on its place
+    EXPECT_EQ(game.pressNum == 3, held);
+    game.PAD_RELEASE();
+    local.advance(1.0f);
+    EXPECT_EQ(game.spawnCount, spawns + 1) << "one park, one spawn";
   }
 }
 
@@ -343,3 +346,18 @@ TEST(EngineModesTest, LockBreakSoundsOncePerPassAndMakesTheChainEffectOnTheStage
 }
 
 }  // namespace
+
+TEST(EngineModesTest, AGarbageRowRaisesAPieceAboveTheTopOnlyOffTheCellsItStandsIn) {
+  sf::HeadlessRuntime local;
+  VarsGuard g;
+  auto& game = EngineScene::build(local, Mode::Battle);
+  game.begin();
+  for (int row = 0; row <= 16; ++row) game.board().setFromValue(row, 5, 10);
+  game.moveBlock->makeMoveBlock(1, 1);  // upright, four rows tall
+  const sf::Vec3 start = Board::placePosition(18, 5);
+  game.moveBlock->gameObject().localPosition = start;
+  game.lineUpAt(0);
+  const float raised = game.moveBlock->gameObject().localPosition.y - start.y;
+  EXPECT_LE(raised, 42.0f) << "one row pushed in lifts the piece one row at most";
+  EXPECT_FALSE(game.board().overlaps(game.moveBlock->piece, game.moveBlock->gameObject().localPosition));
+}
