@@ -1,6 +1,7 @@
 #include "art/Fonts.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/Log.h"
@@ -50,8 +51,9 @@ TTF_Font* Fonts::font(FontFace face, int size, int outline) {
   if (it != open_.end()) return it->second;
   TTF_Font* opened = nullptr;
   auto path = locator_.path(face);
-  if (ttfStarted_ && path) {
-    opened = TTF_OpenFont(path->c_str(), size);
+  const std::vector<unsigned char>* file = ttfStarted_ && path ? fileOf(face) : nullptr;
+  if (file) {
+    opened = TTF_OpenFontRW(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), 1, size);
     if (!opened) {
       sf::Log::line("font " + *path + " could not be opened: " + TTF_GetError());
     } else if (outline > 0) {
@@ -65,6 +67,19 @@ TTF_Font* Fonts::font(FontFace face, int size, int outline) {
 }  // namespace art
 
 namespace art {
+
+const std::vector<unsigned char>* Fonts::fileOf(FontFace face) {
+  auto it = files_.find(face);
+  if (it != files_.end()) return it->second.empty() ? nullptr : &it->second;
+  std::vector<unsigned char>& bytes = files_[face];
+  if (std::FILE* in = std::fopen(locator_.path(face)->c_str(), "rb")) {
+    unsigned char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(in);
+  }
+  if (bytes.empty()) sf::Log::line("font " + *locator_.path(face) + " could not be read");
+  return bytes.empty() ? nullptr : &bytes;
+}
 
 bool Fonts::covers(FontFace face, const std::string& text) {
   auto hold = exclusive();

@@ -2,6 +2,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <vector>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class Fonts {
   std::optional<std::string> error_;
   bool ttfStarted_ = false;
   std::map<std::tuple<FontFace, int, int>, TTF_Font*> open_;
+  // Each face's file, read once: every size opens from memory and holds no file open.
+  std::map<FontFace, std::vector<unsigned char>> files_;
+  const std::vector<unsigned char>* fileOf(FontFace face);
   std::recursive_mutex mutex_;
 };
 

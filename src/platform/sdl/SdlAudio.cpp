@@ -16,17 +16,17 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& whyNot) {
     whyNot = std::string("the audio system did not start (") + SDL_GetError() + ")";
     return nullptr;
   }
-  // Opening a missing ALSA device prints the library's own errors; counting devices is quiet.
-  if (SDL_GetNumAudioDevices(0) == 0) {
-    whyNot = std::string("no audio device found (driver ") + SDL_GetCurrentAudioDriver() + ")";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
+  // Some systems list no device yet open the default one, so the count only words the failure.
+  const bool listed = SDL_GetNumAudioDevices(0) > 0;
   if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
-    whyNot = std::string("no audio device could be opened (") + Mix_GetError() + ")";
+    whyNot = listed ? std::string("no audio device could be opened (") + Mix_GetError() + ")"
+                    : std::string("no audio device found (driver ") + SDL_GetCurrentAudioDriver() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  // Every clip peaks near full scale and the mixer adds them up: music and effects together
+  // need headroom, or what the player hears clips.
+  Mix_MasterVolume(masterVolume);
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);

@@ -37,6 +37,7 @@ class SdlAudio : public AudioBackend {
 
   static constexpr int firstChannels = 32;
   static constexpr int mostChannels = 256;
+  static constexpr int masterVolume = MIX_MAX_VOLUME / 2;
 
  private:
   struct Sample {

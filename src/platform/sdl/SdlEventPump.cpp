@@ -150,8 +150,11 @@ void SdlEventPump::setFocus(bool focused, bool minimised) {
   minimised_ = minimised;
   const bool paused = !focused_ || minimised_;
   if (paused == engine_.applicationPaused()) return;
-  // Keys let go while the window was away never send their release to us.
-  if (paused) engine_.input().releaseAll();
+  // Keys and fingers let go while the window was away never send their release to us.
+  if (paused) {
+    engine_.input().releaseAll();
+    finger_.reset();
+  }
   engine_.setApplicationPaused(paused);
 }
 

@@ -63,8 +63,10 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const DrawItem& item, const L
 }
 
 void SdlRenderer::drawLabel(const Label& label, const DrawItem& item, const Letterbox& box) {
-  // Glyphs are rasterised at the output's pixel size, so text stays sharp in any window.
-  const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * box.scale())));
+  // Glyphs are rasterised at about the output's pixel size, so text stays sharp in any window;
+  // the scale goes in sixteenths so that dragging a window edge makes no endless run of sizes.
+  const float scale = std::max(1.0f, std::round(box.scale() * 16.0f)) / 16.0f;
+  const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale)));
   const TextLook look{label.text, label.bold ? art::FontFace::Bold : art::FontFace::Regular, pixels,
                       label.outline.a > 0.0f ? outlineWidth(pixels) : 0, label.align};
   const TextTexture text = texts_.get(look);

@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlWindowRuntime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <optional>
 
@@ -61,6 +63,10 @@ std::unique_ptr<SdlWindowRuntime> SdlWindowRuntime::open(Engine& engine, art::Fo
   if (auto missing = missingDisplay()) {
     whyNot = *missing;
     return nullptr;
+  }
+  // With an X display named, a wrong one fails with X's own words, not Wayland's noise first.
+  if (!driverChosenByUser() && SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
   if (SDL_InitSubSystem(videoSystems) != 0) {
     whyNot = std::string("no display to open the game window on (") + SDL_GetError() + ")" + headlessHint;
@@ -130,6 +136,11 @@ void SdlWindowRuntime::run() {
 bool SdlWindowRuntime::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    // Touches right after a resize in the same batch must map through the new letterbox.
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+      updateView();
+    }
     switch (pump_->handle(event)) {
       case SdlEventPump::Command::Quit:
         return false;
@@ -168,12 +179,30 @@ void SdlWindowRuntime::matchVsync() {
 void SdlWindowRuntime::waitForNextFrame(Uint64 previousFrameEnd) const {
   const double interval = 1.0 / static_cast<double>(std::max(engine_.targetFrameRate(), 1));
   const double spent = seconds(SDL_GetPerformanceCounter() - previousFrameEnd);
-  if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+  // A sleep to the microsecond: whole milliseconds would run the game faster than asked.
+  if (spent < interval) std::this_thread::sleep_for(std::chrono::duration<double>(interval - spent));
 }
 
 Image SdlWindowRuntime::readPixels() {
   drawer_->draw(engine_);
-  return drawer_->readPixels();
+  return withoutBars(drawer_->readPixels());
+}
+
+Image SdlWindowRuntime::withoutBars(const Image& whole) const {
+  if (whole.empty()) return whole;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Letterbox box(w, h);
+  const int left = std::clamp(static_cast<int>(std::lround(box.left())), 0, whole.width);
+  const int top = std::clamp(static_cast<int>(std::lround(box.top())), 0, whole.height);
+  const int width = std::clamp(static_cast<int>(std::lround(box.width())), 0, whole.width - left);
+  const int height = std::clamp(static_cast<int>(std::lround(box.height())), 0, whole.height - top);
+  Image picture(width, height);
+  if (picture.empty()) return picture;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(whole.at(left, top + y), static_cast<std::size_t>(width) * 4, picture.at(0, y));
+  }
+  return picture;
 }
 
 void SdlWindowRuntime::setFullscreen(bool fullscreen) {

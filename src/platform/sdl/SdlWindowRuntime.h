@@ -49,6 +49,8 @@ class SdlWindowRuntime {
   // Handles every waiting event; false when the window was closed.
   bool pumpEvents();
   void updateView();
+  // The game's picture alone, as read back from the whole window.
+  Image withoutBars(const Image& whole) const;
   void matchVsync();
   void waitForNextFrame(Uint64 previousFrameEnd) const;
 

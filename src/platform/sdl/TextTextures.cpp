@@ -131,6 +131,8 @@ Image TextTextures::paint(const std::vector<Line>& lines, const TextLook& look, 
 }
 
 TextTexture TextTextures::rasterise(const TextLook& look) {
+  // The fonts are shared with the art painters, which may still be at work on other threads.
+  auto hold = fonts_.exclusive();
   if (look.text.empty()) return {};
   std::vector<Line> lines;
   int width = 0, height = 0;

@@ -43,3 +43,22 @@ TEST(FontLocator, AFontFolderOverridesTheSystemOne) {
   EXPECT_EQ(*fonts.locator().path(art::FontFace::Regular), (dir / "DejaVuSans.ttf").string());
   EXPECT_NE(fonts.font(art::FontFace::Bold, 20), nullptr);
 }
+
+namespace {
+
+std::size_t openFiles() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST(FontsTest, ManySizesHoldNoFilesOpen) {
+  art::Fonts fonts;
+  ASSERT_FALSE(fonts.error());
+  ASSERT_NE(fonts.font(art::FontFace::Bold, 20), nullptr);
+  const std::size_t before = openFiles();
+  for (int size = 8; size < 80; ++size) ASSERT_NE(fonts.font(art::FontFace::Regular, size), nullptr);
+  EXPECT_EQ(openFiles(), before) << "every size opens from the face read into memory once";
+}
+
+}  // namespace

@@ -166,6 +166,16 @@ TEST_F(SdlEventPumpTest, LosingFocusOrMinimisingPausesAndLetsGo) {
   pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_FALSE(rt.engine().applicationPaused());
 
+  // A finger lifted while the window was away sends no release: the next one must still count.
+  pump.handle(fingerEvent(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+  frame();
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  frame();
+  pump.handle(fingerEvent(SDL_FINGERDOWN, 8, 0.5f, 0.5f));
+  frame();
+  EXPECT_TRUE(input().fingerPressed());
+
   pump.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
   pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_TRUE(rt.engine().applicationPaused());  // focused but still not visible

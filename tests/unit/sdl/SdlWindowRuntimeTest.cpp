@@ -72,6 +72,15 @@ TEST_F(SdlWindowRuntimeTest, ScreenPixelsReadBackAsAnOpaquePicture) {
   EXPECT_EQ(middle[0], 0);
   EXPECT_EQ(middle[1], 255);
   EXPECT_EQ(middle[3], 255);
+  window.reset();
+
+  // A window of another shape reads back the game's picture only, without its bars.
+  auto square = open({160, 160, false, "test"}, whyNot);
+  ASSERT_TRUE(square) << whyNot;
+  const sf::Image picture = square->readPixels();
+  EXPECT_EQ(picture.width, 90);
+  EXPECT_EQ(picture.height, 160);
+  EXPECT_EQ(picture.at(0, 80)[1], 255) << "the first column is the picture's, not a bar";
 }
 
 // Sets or clears an environment variable for one scope.
