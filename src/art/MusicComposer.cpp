@@ -219,7 +219,9 @@ sf::AudioClip MusicComposer::compose(const Song& song) {
   bars = (bars + cycle - 1) / cycle * cycle;
   // Each song is played on its own thread (see SoundGenerator); with every repeated note rendered
   // once, one song is quick enough that splitting it would only cost more track-sized buffers.
-  return Track(song, bars).render(composeMelody(song, bars)).toClip(song.name, 0.84f);
+  sf::AudioClip clip = Track(song, bars).render(composeMelody(song, bars)).toClip(song.name, 0.84f);
+  clip.seamless = true;
+  return clip;
 }
 
 std::vector<Song> MusicComposer::songs() {

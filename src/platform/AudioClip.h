@@ -11,6 +11,8 @@ struct AudioClip {
   int sampleRate = 44100;
   int channels = 2;
   std::vector<std::int16_t> samples;
+  // Made to loop: its end runs on into its start, which a resampler must keep seamless.
+  bool seamless = false;
 
   float length() const {
     if (sampleRate <= 0 || channels <= 0) return 0.0f;

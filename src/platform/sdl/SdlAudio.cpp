@@ -45,8 +45,6 @@ SdlAudio::~SdlAudio() {
 }
 
 std::vector<Uint8> SdlAudio::convert(const AudioClip& clip) const {
-  const auto* raw = reinterpret_cast<const Uint8*>(clip.samples.data());
-  const std::size_t bytes = clip.samples.size() * sizeof(std::int16_t);
   SDL_AudioCVT cvt;
   const int built = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
                                       static_cast<Uint8>(outputChannels_), rate_);
@@ -54,14 +52,34 @@ std::vector<Uint8> SdlAudio::convert(const AudioClip& clip) const {
     Log::line("sound " + clip.name + " cannot be played on this device: " + SDL_GetError());
     return {};
   }
-  if (built == 0) return std::vector<Uint8>(raw, raw + bytes);
+  const auto* raw = reinterpret_cast<const Uint8*>(clip.samples.data());
+  if (built == 0) return std::vector<Uint8>(raw, raw + clip.samples.size() * sizeof(std::int16_t));
+  // A resampler takes the world beyond the clip for silence; a loop is given its own other end
+  // there, and that margin is cut off again, so the join stays as smooth as it was made.
+  const std::size_t frames = clip.samples.size() / static_cast<std::size_t>(clip.channels);
+  const std::size_t margin = clip.seamless ? std::min<std::size_t>(loopMargin, frames) : 0;
+  const std::vector<std::int16_t> padded = withMargins(clip, margin);
+  const std::size_t bytes = padded.size() * sizeof(std::int16_t);
   std::vector<Uint8> buffer(bytes * static_cast<std::size_t>(cvt.len_mult));
-  std::memcpy(buffer.data(), raw, bytes);
+  std::memcpy(buffer.data(), padded.data(), bytes);
   cvt.buf = buffer.data();
   cvt.len = static_cast<int>(bytes);
   SDL_ConvertAudio(&cvt);
   buffer.resize(static_cast<std::size_t>(cvt.len_cvt));
-  return buffer;
+  const std::size_t frameBytes = static_cast<std::size_t>(outputChannels_) * (SDL_AUDIO_BITSIZE(format_) / 8);
+  const auto cut = static_cast<std::size_t>(std::llround(static_cast<double>(margin) * rate_ / clip.sampleRate)) * frameBytes;
+  if (cut == 0 || buffer.size() <= 2 * cut) return buffer;
+  return std::vector<Uint8>(buffer.begin() + static_cast<std::ptrdiff_t>(cut), buffer.end() - static_cast<std::ptrdiff_t>(cut));
+}
+
+std::vector<std::int16_t> SdlAudio::withMargins(const AudioClip& clip, std::size_t margin) {
+  const std::size_t span = margin * static_cast<std::size_t>(clip.channels);
+  std::vector<std::int16_t> padded;
+  padded.reserve(clip.samples.size() + 2 * span);
+  padded.insert(padded.end(), clip.samples.end() - static_cast<std::ptrdiff_t>(span), clip.samples.end());
+  padded.insert(padded.end(), clip.samples.begin(), clip.samples.end());
+  padded.insert(padded.end(), clip.samples.begin(), clip.samples.begin() + static_cast<std::ptrdiff_t>(span));
+  return padded;
 }
 
 Mix_Chunk* SdlAudio::chunkFor(const std::shared_ptr<const AudioClip>& clip) {

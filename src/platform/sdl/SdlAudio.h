@@ -34,6 +34,10 @@ class SdlAudio : public AudioBackend {
   bool isPlaying(Voice voice) const override;
 
   int channelCount() const { return static_cast<int>(owners_.size()); }
+  // The clip in the device's own format and rate, as it is played.
+  std::vector<Uint8> convert(const AudioClip& clip) const;
+  int deviceRate() const { return rate_; }
+  bool deviceIsS16Stereo() const { return format_ == AUDIO_S16SYS && outputChannels_ == 2; }
 
   static constexpr int firstChannels = 32;
   static constexpr int mostChannels = 256;
@@ -48,7 +52,8 @@ class SdlAudio : public AudioBackend {
 
   SdlAudio(int rate, Uint16 format, int channels);
   Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip);
-  std::vector<Uint8> convert(const AudioClip& clip) const;
+  static std::vector<std::int16_t> withMargins(const AudioClip& clip, std::size_t margin);
+  static constexpr std::size_t loopMargin = 256;
   int freeChannel();
   // The channel a voice still holds; -1 once it ended or another voice took it over.
   int channelOf(Voice voice) const;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/sdl/SdlAudio.h"
@@ -73,6 +74,34 @@ TEST_F(SdlAudioTest, BusyChannelsGrowAndAnEndedVoiceNeverReachesItsSuccessor) {
   audio->pause(voices.front());
   audio->stop(voices.front());
   EXPECT_TRUE(audio->isPlaying(successor));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SdlAudioTest, ALoopStaysSeamlessThroughTheDeviceResampler) {
+  if (!audio->deviceIsS16Stereo() || audio->deviceRate() == 22050) GTEST_SKIP() << "no resampling on this device";
+  // A whole number of periods: the last sample runs on into the first.
+  sf::AudioClip loop;
+  loop.name = "loop";
+  loop.sampleRate = 22050;
+  loop.channels = 1;
+  loop.seamless = true;
+  const std::size_t n = 22050;
+  for (std::size_t i = 0; i < n; ++i) {
+    loop.samples.push_back(static_cast<std::int16_t>(20000.0 * std::cos(2.0 * M_PI * 21.0 * static_cast<double>(i) / n)));
+  }
+  const std::vector<Uint8> pcm = audio->convert(loop);
+  std::vector<std::int16_t> out(pcm.size() / 2);
+  std::memcpy(out.data(), pcm.data(), out.size() * 2);
+  // The tone's own largest step, away from the ends, against the steps at and around the join.
+  int toneStep = 0;
+  for (std::size_t i = out.size() / 4; i < out.size() * 3 / 4; i += 2) toneStep = std::max(toneStep, std::abs(out[i] - out[i - 2]));
+  const int seam = std::abs(out[0] - out[out.size() - 2]);
+  const int beforeSeam = std::abs(out[out.size() - 2] - out[out.size() - 4]);
+  EXPECT_LE(seam, toneStep + toneStep / 2) << "the join is no bigger a step than the tone's own";
+  EXPECT_LE(beforeSeam, toneStep + toneStep / 2) << "the end does not dip towards silence";
 }
 
 }  // namespace
