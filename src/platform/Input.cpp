@@ -35,10 +35,17 @@ void Input::beginFrame() {
 }
 
 void Input::releaseAll() {
-  for (std::size_t i = 0; i < keyCount; ++i) {
-    if (held_[i]) queueKey(static_cast<Key>(i), false);
+  // What the queue will hold down by the next frame, not only what is down now, is let go.
+  std::array<bool, keyCount> willHold = held_;
+  bool fingerWillHold = fingerHeld_;
+  for (const Event& event : queue_) {
+    if (event.kind == Event::Kind::Key) willHold[index(event.key)] = event.pressed;
+    if (event.kind == Event::Kind::Finger) fingerWillHold = event.pressed;
   }
-  if (fingerHeld_) queueFinger(false, finger_.x, finger_.y);
+  for (std::size_t i = 0; i < keyCount; ++i) {
+    if (willHold[i]) queueKey(static_cast<Key>(i), false);
+  }
+  if (fingerWillHold) queueFinger(false, finger_.x, finger_.y);
 }
 
 }  // namespace sf

@@ -154,13 +154,14 @@ void SdlEventPump::setFocus(bool focused, bool minimised) {
   if (paused) {
     engine_.input().releaseAll();
     finger_.reset();
+    holders_.fill(0);
   }
   engine_.setApplicationPaused(paused);
 }
 
 void SdlEventPump::handleKey(const SDL_KeyboardEvent& event) {
   if (event.repeat != 0) return;
-  if (auto key = keyOf(event.keysym.sym)) engine_.input().queueKey(*key, event.type == SDL_KEYDOWN);
+  if (auto key = keyOf(event.keysym.sym)) holdKey(*key, event.type == SDL_KEYDOWN);
 }
 
 void SdlEventPump::handleFinger(const SDL_TouchFingerEvent& event) {
@@ -201,7 +202,18 @@ void SdlEventPump::handleController(const SDL_Event& event) {
     return;
   }
   const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
-  if (auto key = keyOf(button)) engine_.input().queueKey(*key, event.type == SDL_CONTROLLERBUTTONDOWN);
+  if (auto key = keyOf(button)) holdKey(*key, event.type == SDL_CONTROLLERBUTTONDOWN);
+}
+
+void SdlEventPump::holdKey(Key key, bool down) {
+  // Several controls drive one key (both shoulders, the keyboard's and the d-pad's arrows): the
+  // key goes up only when the last of them lets go.
+  int& holders = holders_[static_cast<std::size_t>(key)];
+  if (down) {
+    if (holders++ == 0) engine_.input().queueKey(key, true);
+  } else if (holders > 0 && --holders == 0) {
+    engine_.input().queueKey(key, false);
+  }
 }
 
 }  // namespace sf

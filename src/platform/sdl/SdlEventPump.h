@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <SDL.h>
 
 #include <optional>
@@ -39,6 +40,7 @@ class SdlEventPump {
   static std::optional<Key> keyOf(SDL_GameControllerButton button);
 
  private:
+  void holdKey(Key key, bool down);
   void handleWindow(const SDL_WindowEvent& event);
   void handleKey(const SDL_KeyboardEvent& event);
   void handleFinger(const SDL_TouchFingerEvent& event);
@@ -55,6 +57,7 @@ class SdlEventPump {
   bool focused_ = true;
   bool minimised_ = false;
   std::optional<SDL_FingerID> finger_;
+  std::array<int, static_cast<std::size_t>(Key::Count)> holders_{};
   std::vector<SDL_GameController*> controllers_;
 };
 

@@ -154,6 +154,22 @@ TEST_F(SdlEventPumpTest, MouseAndTouchBecomeTheFingerInReferenceUnits) {
   EXPECT_NEAR(input().fingerPosition().x, -180.0f, 0.01f);
 }
 
+TEST_F(SdlEventPumpTest, AKeyDrivenByTwoControlsStaysDownUntilBothLetGo) {
+  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true));
+  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
+  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false));
+  frame();
+  EXPECT_TRUE(input().getKey(sf::Key::LeftShift));
+  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false));
+  frame();
+  EXPECT_FALSE(input().getKey(sf::Key::LeftShift));
+  // A press still waiting for its frame when the window goes is let go too.
+  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true));
+  pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  frame();
+  EXPECT_FALSE(input().getKey(sf::Key::Right));
+}
+
 TEST_F(SdlEventPumpTest, LosingFocusOrMinimisingPausesAndLetsGo) {
   pump.handle(keyEvent(SDLK_DOWN, true));
   pump.handle(mouseEvent(SDL_MOUSEBUTTONDOWN, 100, 100));
