@@ -20,8 +20,13 @@ Image makeMissingBox() {
 }  // namespace
 
 void SpriteLibrary::add(const std::string& name, Image image) {
-  images_[name] = std::make_shared<const Image>(std::move(image));
-  ++version_;
+  ++changes_;
+  images_[name] = Entry{std::make_shared<const Image>(std::move(image)), changes_};
+}
+
+unsigned SpriteLibrary::stamp(const std::string& name) const {
+  auto it = images_.find(name);
+  return it == images_.end() ? 0 : it->second.stamp;
 }
 
 bool SpriteLibrary::has(const std::string& name) const { return images_.count(name) != 0; }
@@ -29,7 +34,7 @@ bool SpriteLibrary::has(const std::string& name) const { return images_.count(na
 const Image& SpriteLibrary::get(const std::string& name) const {
   static const Image missing = makeMissingBox();
   auto it = images_.find(name);
-  if (it != images_.end()) return *it->second;
+  if (it != images_.end()) return *it->second.image;
   if (reportedMissing_.insert(name).second) Log::line("sprite missing from the art: " + name);
   return missing;
 }

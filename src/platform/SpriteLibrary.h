@@ -20,15 +20,20 @@ class SpriteLibrary {
   int width(const std::string& name) const { return get(name).width; }
   int height(const std::string& name) const { return get(name).height; }
   std::set<std::string> names() const;
-  // Bumped on every change, so a renderer knows when its textures are stale.
-  unsigned version() const { return version_; }
+  // Which change of the library last gave the name its picture; 0 while the library lacks it.
+  // A renderer remakes a texture whose stamp moved.
+  unsigned stamp(const std::string& name) const;
 
   static SpriteLibrary& shared();
 
  private:
-  std::map<std::string, std::shared_ptr<const Image>> images_;
+  struct Entry {
+    std::shared_ptr<const Image> image;
+    unsigned stamp;
+  };
+  std::map<std::string, Entry> images_;
   mutable std::set<std::string> reportedMissing_;
-  unsigned version_ = 0;
+  unsigned changes_ = 0;
 };
 
 }  // namespace sf

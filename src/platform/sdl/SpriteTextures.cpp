@@ -34,7 +34,11 @@ Image bleedEdges(const Image& image) {
 }
 }  // namespace
 
-SpriteTextures::~SpriteTextures() { dropAll(); }
+SpriteTextures::~SpriteTextures() {
+  for (auto& entry : textures_) {
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+  }
+}
 
 SDL_Texture* SpriteTextures::upload(SDL_Renderer* renderer, const Image& image) {
   if (image.empty()) return nullptr;
@@ -52,22 +56,13 @@ SDL_Texture* SpriteTextures::upload(SDL_Renderer* renderer, const Image& image) 
 
 SDL_Texture* SpriteTextures::get(const std::string& name) {
   const SpriteLibrary& library = SpriteLibrary::shared();
-  if (library.version() != version_) {
-    dropAll();
-    version_ = library.version();
-  }
+  const unsigned stamp = library.stamp(name);
   auto it = textures_.find(name);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end() && it->second.stamp == stamp) return it->second.texture;
+  if (it != textures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
   SDL_Texture* texture = upload(renderer_, bleedEdges(library.get(name)));
-  textures_.emplace(name, texture);
+  textures_[name] = Made{texture, stamp};
   return texture;
-}
-
-void SpriteTextures::dropAll() {
-  for (auto& entry : textures_) {
-    if (entry.second) SDL_DestroyTexture(entry.second);
-  }
-  textures_.clear();
 }
 
 }  // namespace sf

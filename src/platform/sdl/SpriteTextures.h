@@ -8,9 +8,9 @@
 
 namespace sf {
 
-// The sprite library's pictures as textures of one SDL renderer, made on first use. The library
-// bumps its version on every change; then every texture is dropped and made again on demand, so a
-// replaced picture never shows its old look.
+// The sprite library's pictures as textures of one SDL renderer, made on first use. Each
+// texture remembers the stamp of the picture it was made from and is made again when the
+// picture changes, so a replaced picture never shows its old look and the others stay.
 class SpriteTextures {
  public:
   explicit SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -26,11 +26,13 @@ class SpriteTextures {
   static SDL_Texture* upload(SDL_Renderer* renderer, const Image& image);
 
  private:
-  void dropAll();
+  struct Made {
+    SDL_Texture* texture;
+    unsigned stamp;
+  };
 
   SDL_Renderer* renderer_;
-  unsigned version_ = 0;
-  std::unordered_map<std::string, SDL_Texture*> textures_;
+  std::unordered_map<std::string, Made> textures_;
 };
 
 }  // namespace sf
