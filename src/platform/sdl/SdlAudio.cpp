@@ -16,8 +16,15 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& whyNot) {
     whyNot = std::string("the audio system did not start (") + SDL_GetError() + ")";
     return nullptr;
   }
-  // Some systems list no device yet open the default one, so the count only words the failure.
+  // Sound servers may list no device yet open the default one; ALSA listing none has no card,
+  // and trying anyway only fills the terminal with the library's own errors.
   const bool listed = SDL_GetNumAudioDevices(0) > 0;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!listed && driver && std::string(driver) == "alsa") {
+    whyNot = "no audio device found (driver alsa)";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
   if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
     whyNot = listed ? std::string("no audio device could be opened (") + Mix_GetError() + ")"
                     : std::string("no audio device found (driver ") + SDL_GetCurrentAudioDriver() + ")";
