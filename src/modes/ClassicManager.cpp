@@ -10,6 +10,7 @@
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
+#include "services/NativeManager.h"
 #include "services/SoundSource.h"
 
 namespace {
@@ -84,6 +85,7 @@ void ClassicManager::gameReset() {
   clock().startClassic(Vars::selectBlock, !isContinue);
   if (!isContinue) {
     score = 0;
+    bestBeforeGame = Vars::classicBestScore;
     showScore();
     if (bestScoreTxt) bestScoreTxt->text = std::to_string(Vars::classicBestScore);
     if (!firstAds) {
@@ -202,6 +204,10 @@ void ClassicManager::continueClose() {
   show(continuePanel, false);
   show(gameOverPanel, true);
   if (resultScoreTxt) resultScoreTxt->text = std::to_string(score);
+  // The best is already kept at every park; a game that raised it reports it as it ends.
+  if (score > bestBeforeGame) {
+    if (NativeManager* services = NativeManager::Instance()) services->sendClassic(score);
+  }
   AudioManager::playEffect("snd_gameover", 1.0f);
 }
 

@@ -79,4 +79,6 @@ class ClassicManager : public BlockEngine {
   bool isContinue = false;
   bool isContinueOpen = false;
   bool isShop = false;
+  // The best score when this game began, to know at its end whether it set a new one.
+  int bestBeforeGame = 0;
 };

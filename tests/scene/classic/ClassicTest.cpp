@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
+#include "services/NativeManager.h"
 #include "support/FakeAdNetwork.h"
 
 namespace {
@@ -228,6 +229,18 @@ TEST_F(ClassicTest, ThePadFollowsTheStoredLayoutHandAndTurnDirection) {
   EXPECT_EQ(rt.find("rotBtn")->localPosition, (sf::Vec3{-270, 0, 0}));
   EXPECT_EQ(rt.find("l_btn")->localPosition, (sf::Vec3{110, 0, 0}));
   EXPECT_EQ(rt.find("rotBtn")->getComponentInChildren<sf::Sprite>()->spriteName, "btn_turn_anticlockwise");
+}
+
+TEST_F(ClassicTest, AGameThatSetANewBestReportsItWhenItEnds) {
+  load();
+  framesUntilPlay();
+  NativeManager* services = NativeManager::Instance();
+  services->isLogin = true;  // as if signed in to the game services
+  forceGameOver();
+  game->continueCloseBtnClick();
+  EXPECT_GT(game->score, 0);
+  EXPECT_EQ(services->lastReport("leaderboard_classic"), game->score);
+  services->isLogin = false;
 }
 
 TEST_F(ClassicTest, SkinEightFallsSlowerFromTheStart) {
