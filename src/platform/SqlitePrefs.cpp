@@ -212,7 +212,9 @@ SqlitePrefs::Outcome SqlitePrefs::configure() {
 
 SqlitePrefs::Outcome SqlitePrefs::checkIntegrity() {
   std::vector<std::string> problems;
-  if (const int code = collect(db_.get(), "PRAGMA quick_check", problems); code != SQLITE_OK) {
+  // The full check, not the quick one: keys out of order pass the quick check, and a write into
+  // such a tree is read back wrong. A store of settings is small enough to check in full.
+  if (const int code = collect(db_.get(), "PRAGMA integrity_check", problems); code != SQLITE_OK) {
     return failure(code);
   }
   if (problems.size() == 1 && problems.front() == "ok") return {};

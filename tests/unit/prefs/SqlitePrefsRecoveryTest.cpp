@@ -89,6 +89,11 @@ void unknownSchemaFormat(const TempDir& dir) {
   writeFile(dir.file("settings.db"), bytes);
 }
 
+// Keys out of order in the table's tree: the quick check passes it, writes are read back wrong.
+void keysOutOfOrder(const TempDir& dir) {
+  writeFile(dir.file("settings.db"), readFile(STACKFALL_SOURCE_DIR "/tests/unit/prefs/keys-out-of-order.db"));
+}
+
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class SqlitePrefsDamageTest : public ::testing::TestWithParam<Damage> {};
@@ -129,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Damages, SqlitePrefsDamageTest,
                          ::testing::Values(Damage{"Garbage", garbage}, Damage{"Truncated", truncated},
                                            Damage{"ForeignTables", foreignTables},
                                            Damage{"OtherSettingsLayout", otherSettingsLayout},
-                                           Damage{"UnknownSchemaFormat", unknownSchemaFormat}),
+                                           Damage{"UnknownSchemaFormat", unknownSchemaFormat},
+                                           Damage{"KeysOutOfOrder", keysOutOfOrder}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(SqlitePrefsDamage, AnEarlierBrokenStoreIsNeverOverwritten) {
