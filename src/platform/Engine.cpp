@@ -80,46 +80,34 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::frame(float dt) {
-  if (GameObject* modal = modal_.get()) {
-    modalFrame(*modal, dt);
-    return;
+  // Behind a modal panel only the panel runs, and the game's clock stands still.
+  GameObject* modal = modal_.get();
+  deltaTime_ = dt;
+  if (!modal) time_ += static_cast<double>(dt);
+  ++frame_;
+  input_.beginFrame();
+  TouchRouter::route(*this);
+  frameComponents_.clear();
+  if (modal) {
+    collectUpdatable(*modal, frameComponents_);
+  } else {
+    collectUpdatable(*sceneRoot_, frameComponents_);
+    collectUpdatable(*persistentRoot_, frameComponents_);
   }
-  deltaTime_ = dt;
-  time_ += static_cast<double>(dt);
-  ++frame_;
-  input_.beginFrame();
-  TouchRouter::route(*this);
-  startAndUpdate(dt);
-  runInvokes();
-  runRoutines();
+  runComponents(dt);
+  if (!modal) {
+    runInvokes();
+    runRoutines();
+  }
   runDestroys();
-  applySceneLoad();
+  if (!modal) applySceneLoad();
   graveyard_.clear();
 }
 
-void Engine::collectUpdatable(GameObject& node) {
+void Engine::collectUpdatable(GameObject& node, std::vector<Component*>& out) {
   if (!node.activeSelf()) return;
-  for (const auto& component : node.components()) frameComponents_.push_back(component.get());
-  for (const auto& child : node.children()) collectUpdatable(*child);
-}
-
-void Engine::modalFrame(GameObject& modal, float dt) {
-  deltaTime_ = dt;
-  ++frame_;
-  input_.beginFrame();
-  TouchRouter::route(*this);
-  frameComponents_.clear();
-  collectUpdatable(modal);
-  runComponents(dt);
-  runDestroys();
-  graveyard_.clear();
-}
-
-void Engine::startAndUpdate(float dt) {
-  frameComponents_.clear();
-  collectUpdatable(*sceneRoot_);
-  collectUpdatable(*persistentRoot_);
-  runComponents(dt);
+  for (const auto& component : node.components()) out.push_back(component.get());
+  for (const auto& child : node.children()) collectUpdatable(*child, out);
 }
 
 void Engine::runComponents(float dt) {
@@ -245,10 +233,11 @@ void Engine::applySceneLoad() {
 void Engine::setApplicationPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  frameComponents_.clear();
-  collectUpdatable(*sceneRoot_);
-  collectUpdatable(*persistentRoot_);
-  for (Component* component : frameComponents_) {
+  // A list of its own: a pause may come from inside a frame, while the frame's list is walked.
+  std::vector<Component*> listeners;
+  collectUpdatable(*sceneRoot_, listeners);
+  collectUpdatable(*persistentRoot_, listeners);
+  for (Component* component : listeners) {
     if (!component->dead_) component->onApplicationPause(paused);
   }
 }

@@ -111,9 +111,7 @@ class Engine {
     }
     for (const auto& child : node.children()) collectOfType(*child, out);
   }
-  void collectUpdatable(GameObject& node);
-  void modalFrame(GameObject& modal, float dt);
-  void startAndUpdate(float dt);
+  static void collectUpdatable(GameObject& node, std::vector<Component*>& out);
   void runComponents(float dt);
   void runInvokes();
   void runRoutines();

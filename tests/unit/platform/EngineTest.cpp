@@ -211,3 +211,33 @@ TEST_F(EngineTest, ADestroyedComponentTakesNoNewDelayedCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pauses the application from inside its update, as a full-screen ad opened by a key does.
+class Pauser : public Component {
+ public:
+  void update(float) override { Engine::current().setApplicationPaused(true); }
+};
+
+class Listener : public Component {
+ public:
+  int updates = 0;
+  int pauses = 0;
+  void update(float) override { ++updates; }
+  void onApplicationPause(bool paused) override { pauses += paused ? 1 : 0; }
+};
+
+TEST(EnginePauseTest, APauseFromInsideAFrameLetsTheFrameFinish) {
+  HeadlessRuntime rt;
+  rt.engine().createObject("Pauser").addComponent<Pauser>();
+  std::vector<Listener*> listeners;
+  for (int i = 0; i < 64; ++i) listeners.push_back(&rt.engine().createObject("L").addComponent<Listener>());
+  rt.step(2);
+  for (const Listener* listener : listeners) {
+    EXPECT_EQ(listener->updates, 2);
+    EXPECT_EQ(listener->pauses, 1);
+  }
+}
+
+}  // namespace
