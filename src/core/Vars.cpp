@@ -42,6 +42,13 @@ std::vector<std::string> splitCommas(const std::string& text) {
   }
 }
 
+// A number in binary without leading zeros; nothing for 0.
+std::string binaryDigits(unsigned long long value) {
+  std::string bits;
+  for (; value != 0; value >>= 1) bits.insert(bits.begin(), static_cast<char>('0' + (value & 1u)));
+  return bits;
+}
+
 std::string joinWithCommas(const std::vector<int>& values) {
   std::string text;
   text.reserve(values.size() * 2);
@@ -127,8 +134,7 @@ void Vars::saveBuyBlock(int idx) {
 std::string Vars::StringToBinary(const std::u16string& data) {
   std::string out;
   for (char16_t ch : data) {
-    std::string bits;
-    for (unsigned value = ch; value != 0; value >>= 1) bits.insert(bits.begin(), static_cast<char>('0' + (value & 1u)));
+    std::string bits = binaryDigits(ch);
     if (bits.size() < 8) bits.insert(bits.begin(), 8 - bits.size(), '0');
     out += bits;
   }
@@ -152,8 +158,7 @@ std::string Vars::loasIntToCountryCode(const std::string& num) {
   const auto [end, error] = std::from_chars(num.data(), num.data() + num.size(), value);
   if (error != std::errc() || value < 0) return {};
   (void)end;
-  std::string bits;
-  for (auto v = static_cast<unsigned long long>(value); v != 0; v >>= 1) bits.insert(bits.begin(), static_cast<char>('0' + (v & 1u)));
+  std::string bits = binaryDigits(static_cast<unsigned long long>(value));
   if (bits.size() % 2 == 1) bits.insert(bits.begin(), '0');
   return BinaryToString(bits);
 }

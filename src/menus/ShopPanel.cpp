@@ -30,10 +30,7 @@ void ShopPanel::awake() {
   op("adWatchComplete", &ShopPanel::adWatchComplete);
 }
 
-void ShopPanel::start() {
-  if (goldPanel) goldPanel->setActive(true);
-  if (blockPanel) blockPanel->setActive(false);
-}
+void ShopPanel::start() { showPage(true); }
 
 void ShopPanel::setTarget(sf::GameObject* obj) {
   showGold();
@@ -55,20 +52,21 @@ void ShopPanel::showGold() {
   if (countTxt) countTxt->text = std::to_string(Vars::goldCount);
 }
 
+void ShopPanel::showPage(bool gold) {
+  if (goldBtn) goldBtn->setAlpha(gold ? 1.0f : 0.5f);
+  if (blockBtn) blockBtn->setAlpha(gold ? 0.5f : 1.0f);
+  if (goldPanel) goldPanel->setActive(gold);
+  if (blockPanel) blockPanel->setActive(!gold);
+}
+
 void ShopPanel::setGold() {
   AudioManager::playEffect("snd_btn", 1.0f);
-  if (goldBtn) goldBtn->setAlpha(1.0f);
-  if (blockBtn) blockBtn->setAlpha(0.5f);
-  if (goldPanel) goldPanel->setActive(true);
-  if (blockPanel) blockPanel->setActive(false);
+  showPage(true);
 }
 
 void ShopPanel::setBlock() {
   AudioManager::playEffect("snd_btn", 1.0f);
-  if (goldBtn) goldBtn->setAlpha(0.5f);
-  if (blockBtn) blockBtn->setAlpha(1.0f);
-  if (goldPanel) goldPanel->setActive(false);
-  if (blockPanel) blockPanel->setActive(true);
+  showPage(false);
   for (int num = 0; num < skinCount; ++num) checkBlock(num);
 }
 

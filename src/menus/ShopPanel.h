@@ -50,6 +50,8 @@ class ShopPanel : public sf::Component {
   enum class Look { InUse, Owned, ForSale };
   void showLook(int num, Look look);
   void showGold();
+  // The gold page or the skin page, with the tab of the page shown at full strength.
+  void showPage(bool gold);
   void setAdButton(bool enabled);
   static int skinIndexOf(const sf::GameObject& button);
 };

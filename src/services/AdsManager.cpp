@@ -6,8 +6,11 @@
 
 namespace {
 
-void callIfPresent(const char* objectName, const char* op) {
-  if (sf::GameObject* object = sf::Engine::current().find(objectName)) object->sendMessage(op);
+// True when the object was there to be called.
+bool callIfPresent(const char* objectName, const char* op) {
+  sf::GameObject* object = sf::Engine::current().find(objectName);
+  if (object) object->sendMessage(op);
+  return object != nullptr;
 }
 
 }  // namespace
@@ -108,31 +111,20 @@ void AdsManager::rewardAdsShow_continue() {
   rewardBasedVideo_continue->show();
 }
 
-bool AdsManager::creditedByAScreen() {
-  sf::Engine& engine = sf::Engine::current();
-  for (const char* name : {"shop", "TitleManager", "BattleManager", "SelectStagePanel"}) {
-    if (engine.find(name)) return true;
-  }
-  return false;
-}
-
 void AdsManager::continueGame() {
   if (!completedAd) return;
   completedAd = false;
-  // A player who closed the screen that asked, in the half second after the ad, still gets paid.
-  if (!creditedByAScreen()) {
-    Vars::goldCount += rewardGold;
-    sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
-    return;
-  }
   // The shop, when open on top of a screen, credits the reward; otherwise the screen does.
-  if (sf::Engine::current().find("shop")) {
-    callIfPresent("shop", "adWatchComplete");
-  } else {
-    callIfPresent("TitleManager", "adWatchComplete");
-    callIfPresent("BattleManager", "adWatchComplete");
+  bool credited = callIfPresent("shop", "adWatchComplete");
+  if (!credited) {
+    credited = callIfPresent("TitleManager", "adWatchComplete");
+    credited = callIfPresent("BattleManager", "adWatchComplete") || credited;
   }
-  callIfPresent("SelectStagePanel", "adWatchComplete");
+  credited = callIfPresent("SelectStagePanel", "adWatchComplete") || credited;
+  // A player who closed the screen that asked, in the half second after the ad, still gets paid.
+  if (credited) return;
+  Vars::goldCount += rewardGold;
+  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
 }
 
 void AdsManager::continueGame2() {

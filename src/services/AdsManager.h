@@ -48,7 +48,6 @@ class AdsManager : public Singleton<AdsManager> {
   void createRewardSlot();
   void createContinueSlot();
   static bool showOrReload(sf::Ad* ad, bool ready);
-  static bool creditedByAScreen();
 
   std::unique_ptr<sf::Ad> interstitial;
   std::unique_ptr<sf::Ad> interstitial2;

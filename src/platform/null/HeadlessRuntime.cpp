@@ -45,18 +45,21 @@ void HeadlessRuntime::fingerDown(float x, float y) { engine_.input().queueFinger
 
 void HeadlessRuntime::fingerUp(float x, float y) { engine_.input().queueFinger(false, x, y); }
 
-bool HeadlessRuntime::pressButton(const std::string& objectName) {
+Button* HeadlessRuntime::reachableButton(const std::string& objectName) {
   auto* button = component<Button>(objectName);
-  if (!button || !TouchRouter::reachable(engine_, *button)) return false;
-  button->click();
-  return true;
+  return button && TouchRouter::reachable(engine_, *button) ? button : nullptr;
+}
+
+bool HeadlessRuntime::pressButton(const std::string& objectName) {
+  Button* button = reachableButton(objectName);
+  if (button) button->click();
+  return button != nullptr;
 }
 
 bool HeadlessRuntime::holdButton(const std::string& objectName) {
-  auto* button = component<Button>(objectName);
-  if (!button || !TouchRouter::reachable(engine_, *button)) return false;
-  button->press();
-  return true;
+  Button* button = reachableButton(objectName);
+  if (button) button->press();
+  return button != nullptr;
 }
 
 bool HeadlessRuntime::releaseButton(const std::string& objectName) {

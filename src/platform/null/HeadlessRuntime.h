@@ -9,6 +9,8 @@
 
 namespace sf {
 
+class Button;
+
 // The game without a window or sound: a fixed time step (1/120 s unless told otherwise),
 // scripted keys and finger, an in-memory settings store unless another is given.
 // Every scene test is written on it:
@@ -55,6 +57,8 @@ class HeadlessRuntime {
   }
 
  private:
+  Button* reachableButton(const std::string& objectName);
+
   float step_;
   double pendingSeconds_ = 0.0;
   // The engine goes first: its objects still stop their sounds and may write settings as they go.
