@@ -26,55 +26,76 @@ bool parseSeed(const std::string& text, std::uint64_t& seed) {
 
 }  // namespace
 
+namespace {
+
+bool applyFlag(const std::string& arg, AppOptions& options) {
+  if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "--version") return options.version = true;
+  if (arg == "--headless") return options.headless = true;
+  if (arg == "--fullscreen") return options.fullscreen = true;
+  return false;
+}
+
+// Each option that takes a value, with how it is read; an answer is the reason it is refused.
+using Apply = std::optional<std::string> (*)(const std::string& value, AppOptions& options);
+struct ValueOption {
+  const char* name;
+  Apply apply;
+};
+
+const ValueOption valueOptions[] = {
+    {"--data-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.dataDir = v; return {}; }},
+    {"--font-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.fontDir = v; return {}; }},
+    {"--scene", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.scene = v; return {}; }},
+    {"--screenshot",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.screenshot = v; return {}; }},
+    {"--render-skins",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.renderSkins = v; return {}; }},
+    {"--seed",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       std::uint64_t seed = 0;
+       if (!parseSeed(v, seed)) return "--seed takes a whole number, not " + v;
+       o.seed = seed;
+       return {};
+     }},
+    {"--advance",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       if (!parseSeconds(v, o.advanceSeconds)) return "--advance takes seconds from 0 to 3600";
+       return {};
+     }},
+    {"--window",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       if (!parseSize(v, o.windowWidth, o.windowHeight)) return "--window takes a size such as 720x1280";
+       return {};
+     }},
+    {"--ads",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       if (v != "on" && v != "off") return "--ads takes on or off";
+       o.adsOff = v == "off";
+       return {};
+     }},
+};
+
+const ValueOption* valueOption(const std::string& arg) {
+  for (const ValueOption& option : valueOptions) {
+    if (arg == option.name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 ParsedOptions AppOptions::parse(const std::vector<std::string>& args) {
   AppOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--data-dir" && value(v)) {
-      options.dataDir = v;
-    } else if (arg == "--font-dir" && value(v)) {
-      options.fontDir = v;
-    } else if (arg == "--scene" && value(v)) {
-      options.scene = v;
-    } else if (arg == "--screenshot" && value(v)) {
-      options.screenshot = v;
-    } else if (arg == "--render-skins" && value(v)) {
-      options.renderSkins = v;
-    } else if (arg == "--seed" && value(v)) {
-      std::uint64_t seed = 0;
-      if (!parseSeed(v, seed)) return {std::nullopt, "--seed takes a whole number, not " + v};
-      options.seed = seed;
-    } else if (arg == "--advance" && value(v)) {
-      if (!parseSeconds(v, options.advanceSeconds)) return {std::nullopt, "--advance takes seconds from 0 to 3600"};
-    } else if (arg == "--window" && value(v)) {
-      if (!parseSize(v, options.windowWidth, options.windowHeight)) {
-        return {std::nullopt, "--window takes a size such as 720x1280"};
-      }
-    } else if (arg == "--ads" && value(v)) {
-      if (v != "on" && v != "off") return {std::nullopt, "--ads takes on or off"};
-      options.adsOff = v == "off";
-    } else {
-      const bool known = arg == "--data-dir" || arg == "--font-dir" || arg == "--scene" || arg == "--screenshot" ||
-                         arg == "--render-skins" || arg == "--seed" || arg == "--advance" || arg == "--window" ||
-                         arg == "--ads";
-      return {std::nullopt, known ? arg + " needs a value" : "unknown option " + arg};
-    }
+    if (applyFlag(arg, options)) continue;
+    const ValueOption* option = valueOption(arg);
+    if (!option) return {std::nullopt, "unknown option " + arg};
+    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    if (auto refused = option->apply(args[++i], options)) return {std::nullopt, *refused};
   }
-  if (options.screenshot && !options.headless) options.headless = true;
+  if (options.screenshot) options.headless = true;
   return {options, ""};
 }
 
