@@ -2,7 +2,7 @@
 
 #include "app/PlayFieldLayout.h"
 #include "app/ShopLayout.h"
-#include "app/UiKit.h"
+#include "platform/ui/UiKit.h"
 #include "modes/ClassicManager.h"
 
 namespace {
@@ -13,10 +13,7 @@ constexpr sf::Color pale{0.75f, 0.82f, 1.0f, 1.0f};
 
 sf::GameObject& panelBase(sf::GameObject& root, const char* name, const char* frame, const char* title, float titleY) {
   sf::GameObject& panel = uikit::node(root, name, 0, 0);
-  auto& shade = uikit::sprite(panel, "shade", "panel_dim", 0, 0, D::panelDepth);
-  shade.setSize(2000, 2000);
-  // Taps on the shade stop here instead of reaching the pad below.
-  shade.gameObject().addComponent<sf::Button>();
+  uikit::shade(panel, "panel_dim", D::panelDepth);
   uikit::sprite(panel, "frame", frame, 0, 40, D::panelDepth + 1);
   uikit::label(panel, "title", title, 0, titleY, 52, D::panelDepth + 2, gold);
   return panel;

@@ -1,6 +1,6 @@
 #include "app/PlayFieldLayout.h"
 
-#include "app/UiKit.h"
+#include "platform/ui/UiKit.h"
 #include "effects/ClearEffect.h"
 #include "effects/chainEffect.h"
 #include "effects/scoreEffect.h"

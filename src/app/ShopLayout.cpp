@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/UiKit.h"
+#include "platform/ui/UiKit.h"
 #include "menus/ShopPanel.h"
 
 namespace {
@@ -56,10 +56,7 @@ void buildSkinCell(ShopPanel& shop, sf::GameObject& page, sf::GameObject& root, 
 sf::GameObject& ShopLayout::build(sf::GameObject& parent) {
   sf::GameObject& root = parent.addChild("ShopPanel");
   auto& shop = root.addComponent<ShopPanel>();
-  // A full-screen catcher keeps taps from reaching the screen underneath.
-  auto& shade = uikit::sprite(root, "shade", "panel_dim", 0, 0, depth);
-  shade.setSize(2000, 2000);
-  shade.gameObject().addComponent<sf::Button>();
+  uikit::shade(root, "panel_dim", depth);
   uikit::sprite(root, "frame", "panel_large", 0, 10, depth + 1);
   uikit::label(root, "title", "SHOP", 0, 420, 48, depth + 3, {1, 0.86f, 0.3f, 1});
   auto& close = uikit::button(root, "closeBtn", "btn_close", 272, 420, depth + 3, nullptr, "shopCloseBtn");

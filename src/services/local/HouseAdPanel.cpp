@@ -7,29 +7,18 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiKit.h"
 #include "services/local/HouseAdNetwork.h"
 
 namespace {
 
 constexpr int panelDepth = 1000;
 
-sf::Sprite& addSprite(sf::GameObject& parent, const std::string& name, const std::string& sprite, float x, float y,
-                      float w, float h, sf::Color color, int depth) {
-  sf::GameObject& object = parent.addChild(name);
-  object.localPosition = {x, y, 0};
-  auto& widget = object.addComponent<sf::Sprite>(sprite, panelDepth + depth);
-  if (w > 0) widget.setSize(w, h);
-  widget.color = color;
-  return widget;
-}
-
+// Text on the light card needs no dark rim.
 sf::Label& addLabel(sf::GameObject& parent, const std::string& text, float x, float y, int size, sf::Color color,
                     int depth) {
-  sf::GameObject& object = parent.addChild("Label");
-  object.localPosition = {x, y, 0};
-  auto& label = object.addComponent<sf::Label>(text, size, panelDepth + depth);
-  label.color = color;
-  label.setSize(600, static_cast<float>(size) * 1.4f);
+  auto& label = uikit::label(parent, "Label", text, x, y, size, panelDepth + depth, color);
+  label.outline.a = 0.0f;
   return label;
 }
 
@@ -51,14 +40,15 @@ void HouseAdPanel::awake() { op("closeAd", &HouseAdPanel::closeAd); }
 
 void HouseAdPanel::build() {
   sf::GameObject& root = gameObject();
-  addSprite(root, "Shade", "white", 0, 0, 2000, 2000, {0.02f, 0.03f, 0.08f, 0.9f}, 0);
-  addSprite(root, "Card", "panel_large", 0, 20, 0, 0, {}, 1);
+  uikit::shade(root, "white", panelDepth).color = {0.02f, 0.03f, 0.08f, 0.9f};
+  uikit::sprite(root, "Card", "panel_large", 0, 20, panelDepth + 1);
   addLabel(root, "AD", -262, 432, 22, {0.45f, 0.5f, 0.65f, 1}, 3).setSize(60, 30);
-  addSprite(root, "Logo", "title_logo", 0, 300, 0, 0, {}, 2).gameObject().localScale = {0.85f, 0.85f, 1};
+  uikit::sprite(root, "Logo", "title_logo", 0, 300, panelDepth + 2).gameObject().localScale = {0.85f, 0.85f, 1};
   for (int i = 0; i < 5; ++i) {
     const float x = -168.0f + 84.0f * static_cast<float>(i);
     const int skin = (i * 3 + 1) % 13;
-    addSprite(root, "Block", "block_" + std::to_string(skin) + "_" + std::to_string(i + 1), x, 130, 76, 76, {}, 2);
+    const std::string name = "block_" + std::to_string(skin) + "_" + std::to_string(i + 1);
+    uikit::sprite(root, "Block", name, x, 130, panelDepth + 2).setSize(76, 76);
   }
   const bool rewarded = ad_->rewarded();
   const sf::Color ink{0.16f, 0.19f, 0.36f, 1.0f};
@@ -66,14 +56,8 @@ void HouseAdPanel::build() {
   addLabel(root, rewarded ? "Gold buys skins and continues." : "Each one looks and plays a little differently.",
            0, -30, 24, {0.35f, 0.38f, 0.55f, 1}, 3);
   countdown_ = &addLabel(root, "", 0, -140, 30, ink, 3);
-  sf::GameObject& closeObject = root.addChild("HouseAdClose");
-  closeObject.localPosition = {0, -300, 0};
-  closeObject.addComponent<sf::Sprite>("btn_green", panelDepth + 3);
-  close_ = &closeObject.addComponent<sf::Button>();
-  close_->target = &root;
-  close_->onClick = "closeAd";
-  close_->pressScale = 0.94f;
-  closeText_ = &addLabel(closeObject, "", 0, 0, 34, {1, 1, 1, 1}, 4);
+  close_ = &uikit::button(root, "HouseAdClose", "btn_green", 0, -300, panelDepth + 3, &root, "closeAd");
+  closeText_ = &addLabel(close_->gameObject(), "", 0, 0, 34, {1, 1, 1, 1}, 4);
   refresh();
 }
 

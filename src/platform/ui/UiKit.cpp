@@ -1,4 +1,4 @@
-#include "app/UiKit.h"
+#include "platform/ui/UiKit.h"
 
 namespace uikit {
 
@@ -27,6 +27,13 @@ sf::Label& panelText(sf::GameObject& parent, const std::string& name, const std:
   auto& widget = label(parent, name, text, x, y, size, depth, ink);
   widget.outline.a = 0.0f;
   return widget;
+}
+
+sf::Sprite& shade(sf::GameObject& parent, const std::string& spriteName, int depth) {
+  auto& sheet = sprite(parent, "shade", spriteName, 0, 0, depth);
+  sheet.setSize(2000, 2000);
+  sheet.gameObject().addComponent<sf::Button>();
+  return sheet;
 }
 
 sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,

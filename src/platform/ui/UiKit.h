@@ -6,7 +6,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
-// Small builders the scene layouts share, so a layout reads as a list of what stands where.
+// Small builders of widgets that the scene layouts and panels share, so a layout reads as a list
+// of what stands where.
 namespace uikit {
 
 sf::GameObject& node(sf::GameObject& parent, const std::string& name, float x, float y);
@@ -18,6 +19,8 @@ sf::Label& label(sf::GameObject& parent, const std::string& name, const std::str
 sf::Label& panelText(sf::GameObject& parent, const std::string& name, const std::string& text, float x, float y,
                      int size, int depth);
 constexpr sf::Color ink{0.16f, 0.19f, 0.36f, 1.0f};
+// A full-screen sheet behind a panel that stops taps from reaching what lies under it.
+sf::Sprite& shade(sf::GameObject& parent, const std::string& spriteName, int depth);
 // A sprite that calls `op` on `target` when tapped; the press shrinks it a little.
 sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
                    int depth, sf::GameObject* target, const std::string& op);
