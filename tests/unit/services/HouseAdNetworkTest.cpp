@@ -24,6 +24,16 @@ class Clock : public sf::Component {
   void update(float) override { ++updates; }
 };
 
+// Loading takes at most 1.2 s; after 1.5 s a network that always fills has the ad ready.
+constexpr float loadTime = 1.5f;
+
+std::unique_ptr<sf::Ad> loadedAd(sf::HeadlessRuntime& rt, HouseAdNetwork& network, bool rewarded) {
+  auto ad = rewarded ? network.createRewarded("unit") : network.createInterstitial("unit");
+  ad->load();
+  rt.advance(loadTime);
+  return ad;
+}
+
 HouseAdNetwork::Settings always() {
   HouseAdNetwork::Settings settings;
   settings.fillRate = 1.0f;
@@ -50,11 +60,9 @@ TEST(HouseAdNetworkTest, AnInterstitialFreezesTheGameAndClosesOnlyAfterItsCountd
   sf::HeadlessRuntime rt;
   auto& clock = rt.engine().createObject("Game").addComponent<Clock>();
   HouseAdNetwork network(always());
-  auto ad = network.createInterstitial("unit");
+  auto ad = loadedAd(rt, network, false);
   Events events;
   events.wire(*ad);
-  ad->load();
-  rt.advance(1.5f);
   ASSERT_TRUE(ad->isLoaded());
   ad->show();
   EXPECT_EQ(events.opening, 1);
@@ -76,11 +84,9 @@ TEST(HouseAdNetworkTest, ARewardedAdPaysOnlyWhenWatchedToTheEnd) {
   for (const bool watch : {false, true}) {
     sf::HeadlessRuntime rt;
     HouseAdNetwork network(always());
-    auto ad = network.createRewarded("unit");
+    auto ad = loadedAd(rt, network, true);
     Events events;
     events.wire(*ad);
-    ad->load();
-    rt.advance(1.5f);
     ad->show();
     rt.advance(watch ? 5.1f : 2.0f);
     EXPECT_TRUE(rt.pressButton("HouseAdClose"));
@@ -92,9 +98,7 @@ TEST(HouseAdNetworkTest, ARewardedAdPaysOnlyWhenWatchedToTheEnd) {
 TEST(HouseAdNetworkTest, AnAdDestroyedWhileShowingTakesItsPanelDown) {
   sf::HeadlessRuntime rt;
   HouseAdNetwork network(always());
-  auto ad = network.createInterstitial("unit");
-  ad->load();
-  rt.advance(1.5f);
+  auto ad = loadedAd(rt, network, false);
   ad->show();
   ad.reset();
   rt.step(1);
@@ -129,9 +133,7 @@ TEST(HouseAdNetworkTest, TheGameMayEndWhileAnAdIsShowing) {
     sf::HeadlessRuntime rt;
     auto& holder = rt.engine().createObject("Holder").addComponent<AdHolder>();
     holder.gameObject().dontDestroyOnLoad();
-    holder.ad = network.createInterstitial("unit");
-    holder.ad->load();
-    rt.advance(1.5f);
+    holder.ad = loadedAd(rt, network, false);
     holder.ad->show();
     ASSERT_NE(rt.engine().modal(), nullptr);
   }
