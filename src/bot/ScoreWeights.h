@@ -1,0 +1,22 @@
+#pragma once
+
+// How much each feature of a board counts, in hundredths. Negative weights are faults.
+struct ScoreWeights {
+  int landingHeight = 0;
+  int rowsCleared = 0;
+  int rowTransitions = 0;
+  int columnTransitions = 0;
+  int holes = 0;
+  int wells = 0;
+  int aggregateHeight = 0;
+  int bumpiness = 0;
+  // Each taken place in the four rows under the top, where the next piece appears.
+  int nearTop = 0;
+
+  // Survival first: few holes, a flat and low stack, rows cleared as they come.
+  static ScoreWeights strong();
+  // A careless player: holes and wells matter little, height not at all.
+  static ScoreWeights weak();
+  // What a mission asks for shifts the weights: rows to clear make clearing worth more.
+  ScoreWeights wantingRows(int rowsLeft) const;
+};
