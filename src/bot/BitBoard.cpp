@@ -12,6 +12,12 @@ BitBoard BitBoard::of(const Board& board) {
   return bits;
 }
 
+int BitBoard::stackHeight() const {
+  int r = rows_;
+  while (r > 0 && bits_[static_cast<std::size_t>(r - 1)] == 0) --r;
+  return r;
+}
+
 int BitBoard::place(const PieceShapes::Orientation& o, int pivotRow, int pivotCol) {
   const int baseRow = pivotRow - o.pivotRow;
   const int baseCol = pivotCol - o.pivotCol;

@@ -19,6 +19,8 @@ class BitBoard {
 
   int h() const { return rows_; }
   std::uint16_t row(int r) const { return r >= 0 && r < rows_ ? bits_[static_cast<std::size_t>(r)] : 0; }
+  // The number of rows up to the highest taken place (0 for an empty board).
+  int stackHeight() const;
   bool taken(int r, int c) const { return (row(r) >> c) & 1u; }
   void set(int r, int c) { bits_[static_cast<std::size_t>(r)] |= static_cast<std::uint16_t>(1u << c); }
 

@@ -16,16 +16,16 @@ BoardScore BoardScore::of(const BitBoard& board) {
   BoardScore s;
   std::array<int, BitBoard::columns> height{};
   unsigned above = 0;
-  for (int r = board.h() - 1; r >= 0; --r) {
+  const int top = board.stackHeight();
+  // The empty rows above the stack add nothing to any feature.
+  for (int r = top - 1; r >= 0; --r) {
     const unsigned row = board.row(r);
     for (unsigned fresh = row & ~above; fresh; fresh &= fresh - 1) height[static_cast<std::size_t>(std::countr_zero(fresh))] = r + 1;
     s.holes += std::popcount(above & ~row);
     above |= row;
     s.aggregateHeight += std::popcount(above);
-    if (above) {
-      const unsigned w = walled(row);
-      s.rowTransitions += std::popcount((w ^ (w >> 1)) & ((1u << (BitBoard::columns + 1)) - 1));
-    }
+    const unsigned w = walled(row);
+    s.rowTransitions += std::popcount((w ^ (w >> 1)) & ((1u << (BitBoard::columns + 1)) - 1));
     s.columnTransitions += std::popcount(row ^ unsigned{board.row(r + 1)});
     if (r >= board.h() - 4) s.nearTop += std::popcount(row);
   }

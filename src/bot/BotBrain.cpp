@@ -25,7 +25,7 @@ std::int64_t BotBrain::bestSecond(const BitBoard& board, int num, int rot) {
   const PieceState start = spawnState(board.h(), rot, num == 1);
   // The game ends at once when the piece that appears stands on a taken place.
   if (board.overlaps(piece.at(start.orientation), board.h() - 2, 5)) return lost;
-  second_.prepare(board, piece, rules_);
+  second_.prepare(board, piece, rules_, start.row);
   second_.placements(start, secondPlaces_);
   std::int64_t best = lost;
   for (const Placement& p : secondPlaces_) {
@@ -47,7 +47,7 @@ BotChoice BotBrain::bestOf(const BitBoard& board, int num, PieceState start, int
   choice.score = lost;
   if (num < 1 || num > GRID::pieceCount(style_.mode)) return choice;
   const PieceShapes& piece = shapes(num);
-  first_.prepare(board, piece, rules_);
+  first_.prepare(board, piece, rules_, start.row);
   first_.placements(start, firstPlaces_);
   for (const Placement& p : firstPlaces_) {
     BitBoard after = board;

@@ -39,15 +39,22 @@ std::uint16_t fitMask(const BitBoard& board, const PieceShapes::Orientation& o, 
 
 }  // namespace
 
-void MoveSearch::prepare(const BitBoard& board, const PieceShapes& shapes, const SearchRules& rules) {
+void MoveSearch::prepare(const BitBoard& board, const PieceShapes& shapes, const SearchRules& rules, int topRow) {
   shapes_ = &shapes;
   rules_ = rules;
   rows_ = board.h();
+  const int stack = board.stackHeight();
+  // The pivot itself must stand on a board place.
+  const int last = std::min({topRow, rows_ - 1, maxPivotRows - 1});
   for (int o = 0; o < 4; ++o) {
+    const PieceShapes::Orientation& shape = shapes.at(o);
+    const auto clear = static_cast<std::uint16_t>(fitMask(BitBoard(rows_), shape, rows_ - 1, false));
     for (int r = 0; r < maxPivotRows; ++r) {
-      // The pivot itself must stand on a board place.
-      fit_[o][r] = r < rows_ ? fitMask(board, shapes.at(o), r, false) : 0;
-      turnFit_[o][r] = r < rows_ ? fitMask(board, shapes.at(o), r, true) : 0;
+      const int lowest = r - shape.pivotRow;
+      // Above the stack only the side columns and, for a turn, the top limit matter.
+      const bool free = lowest >= stack && lowest + shape.rows <= rows_ + 1;
+      fit_[o][r] = r > last ? 0 : free ? clear : fitMask(board, shape, r, false);
+      turnFit_[o][r] = r > last ? 0 : free ? clear : fitMask(board, shape, r, true);
     }
   }
 }

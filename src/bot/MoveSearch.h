@@ -16,9 +16,11 @@ class MoveSearch {
  public:
   static constexpr int maxPivotRows = BitBoard::maxRows + 8;
 
-  // Works out, for every orientation and pivot row, the pivot columns where the piece fits.
-  void prepare(const BitBoard& board, const PieceShapes& shapes, const SearchRules& rules);
-  // Every distinct parking place reachable from start (out is cleared first).
+  // Works out, for every orientation and pivot row up to topRow, the pivot columns where the
+  // piece fits. A search starting at topRow never climbs above it.
+  void prepare(const BitBoard& board, const PieceShapes& shapes, const SearchRules& rules, int topRow);
+  // Every distinct parking place reachable from start, which stands at or below the prepared top
+  // row (out is cleared first).
   void placements(PieceState start, std::vector<Placement>& out);
   // The shortest run of moves from start that parks the piece on target, the final fall step
   // included; false when target cannot be reached.

@@ -123,7 +123,7 @@ std::set<Cells> botPlaces(const Board& board, int num, int rot, PieceStyle style
   SearchRules rules;
   rules.untestedFallAboveY = untested;
   MoveSearch search;
-  search.prepare(bits, shapes, rules);
+  search.prepare(bits, shapes, rules, start.row);
   std::vector<Placement> places;
   search.placements(start, places);
   std::set<Cells> out;
@@ -166,6 +166,10 @@ const BoardCase boards[] = {
      {"XX.......XX", "XXX.....XXX", "XXXX...XXXX", "XXXX...XXXX", "XXXXX.XXXXX", "XXXXX.XXXXX", "XXXXX.XXXXX",
       "XXXXX.XXXXX", "XXXXX.XXXXX", "XXXXX.XXXXX", "XXXXX.XXXXX", "XXXXX.XXXXX", "XXXXX.XXXXX", "XXXXX.XXXXX",
       "XXXXX.XXXXX", "XXXXX.XXXXX"},
+     0},
+    {"a tunnel only the bar's two-column kick reaches",
+     Mode::Classic,
+     {"XXXXXXXXXX.", "XXXXXXXXXX.", "XXXXXXX....", "XXXXXXXXXX."},
      0},
     {"the battle's lower board",
      Mode::Battle,
