@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bot/BoardScore.h"
+#include "bot/BotBrain.h"
+#include "engine/Board.h"
+#include "unit/engine/BoardPicture.h"
+
+namespace {
+
+BitBoard bitsOf(const std::vector<std::string>& picture, int rows = 20) {
+  Board board(rows);
+  BoardPicture::draw(board, picture);
+  return BitBoard::of(board);
+}
+
+TEST(BotBrainTest, BoardFeaturesCountHolesWellsAndSteps) {
+  const struct {
+    const char* name;
+    std::vector<std::string> picture;
+    int holes;
+    int wells;
+    int bumpiness;
+    int aggregateHeight;
+  } cases[] = {
+      {"empty", {}, 0, 0, 0, 0},
+      {"flat row", {"XXXXXXXXXX."}, 0, 1, 1, 10},
+      {"covered gaps", {"XXX........", "X.X......X.", ".XX......XX"}, 2, 1, 3 + 2 + 1, 9 + 3},
+      {"deep well at the left wall", {".XXX.......", ".XXX.......", ".XXX......."}, 0, 6, 3 + 3, 9},
+  };
+  for (const auto& c : cases) {
+    const BoardScore s = BoardScore::of(bitsOf(c.picture));
+    EXPECT_EQ(s.holes, c.holes) << c.name;
+    EXPECT_EQ(s.wells, c.wells) << c.name;
+    EXPECT_EQ(s.bumpiness, c.bumpiness) << c.name;
+    EXPECT_EQ(s.aggregateHeight, c.aggregateHeight) << c.name;
+  }
+}
+
+const std::vector<std::string> fourRowsOpenAtTheRight = {"XXXXXXXXXX.", "XXXXXXXXXX.", "XXXXXXXXXX.", "XXXXXXXXXX."};
+
+TEST(BotBrainTest, TheUprightBarGoesIntoTheWellAndClearsFourRows) {
+  BotBrain brain({0, 1}, SearchRules{}, ScoreWeights::strong(), true);
+  BotView view;
+  view.board = bitsOf(fourRowsOpenAtTheRight);
+  view.pieceNum = 1;
+  view.piece = BotBrain::spawnState(20, 0, true);
+  view.nextNum = 4;
+  const BotChoice choice = brain.choose(view);
+  ASSERT_TRUE(choice.found);
+  EXPECT_FALSE(choice.hold);
+  BitBoard after = view.board;
+  EXPECT_EQ(after.place(brain.shapes(1).at(choice.target.orientation), choice.target.row, choice.target.col), 4);
+  EXPECT_EQ(after.stackHeight(), 0);
+}
+
+TEST(BotBrainTest, HoldSwapsInTheBarWhenTheFallingPieceWouldCoverTheWell) {
+  BotBrain brain({0, 0}, SearchRules{}, ScoreWeights::strong(), true);
+  BotView view;
+  view.board = bitsOf(fourRowsOpenAtTheRight);
+  view.pieceNum = 4;
+  view.piece = BotBrain::spawnState(20, 0, false);
+  view.nextNum = 4;
+  view.holdAllowed = true;
+  view.heldNum = 1;
+  view.heldRot = 1;
+  EXPECT_TRUE(brain.choose(view).hold);
+  view.holdAllowed = false;
+  EXPECT_FALSE(brain.choose(view).hold);
+}
+
+// A placement after which the next piece has no room to appear ends the game: it scores below
+// everything else, and a way out is taken when there is one.
+TEST(BotBrainTest, APlacementThatEndsTheGameScoresAsALoss) {
+  std::vector<std::string> blocked(20, "...........");
+  blocked[1] = "....XXX....";  // row 18 under the spawn of the flat T
+  BotBrain brain({0, 1}, SearchRules{}, ScoreWeights::strong(), true);
+  BotView view;
+  view.board = bitsOf(blocked);
+  view.pieceNum = 4;
+  view.piece = BotBrain::spawnState(20, 0, false);
+  view.piece.col = 1;
+  view.nextNum = 7;
+  const BotChoice lost = brain.choose(view);
+  ASSERT_TRUE(lost.found);
+  EXPECT_LT(lost.score, -1000000000000LL);
+  view.nextNum = 4;  // the square appears on columns 5 and 6 of rows 18 and 19 as well
+  EXPECT_LT(brain.choose(view).score, -1000000000000LL);
+  view.board = bitsOf({"....XXX...."});
+  EXPECT_GT(brain.choose(view).score, -1000000000000LL);
+}
+
+}  // namespace
