@@ -250,10 +250,7 @@ void RoomHub::joinRandom(Seat& seat) {
   if (!seat.room.empty()) return error(seat, "in-room", "leave the room before searching");
   const RoomDirectory::Taken taken = directory_.takeOpenRoom();
   if (taken.outcome == RoomDirectory::Outcome::Found) return placeInFoundRoom(seat, taken);
-  if (taken.outcome == RoomDirectory::Outcome::Unavailable) {
-    seat.searching = false;
-    return error(seat, "search-unavailable", "matchmaking is unavailable for now; rooms already playing go on");
-  }
+  if (taken.outcome == RoomDirectory::Outcome::Unavailable) return searchUnavailable(seat);
   seat.searching = true;
   sendSession(seat, FrameType::JoinRandomFailed, {});
 }
@@ -270,6 +267,7 @@ void RoomHub::createRoom(Seat& seat, const std::string& mostPlayers) {
     seat.searching = false;
     const RoomDirectory::Taken taken = directory_.takeOpenRoom();
     if (taken.outcome == RoomDirectory::Outcome::Found) return placeInFoundRoom(seat, taken);
+    if (taken.outcome == RoomDirectory::Outcome::Unavailable) return searchUnavailable(seat);
   }
   auto room = std::make_unique<Room>();
   room->id = settings_.nodeId + "-" + std::to_string(nextRoom_++);
@@ -278,6 +276,11 @@ void RoomHub::createRoom(Seat& seat, const std::string& mostPlayers) {
   Room& made = *room;
   rooms_[room->id] = std::move(room);
   join(seat, made);
+}
+
+void RoomHub::searchUnavailable(Seat& seat) {
+  seat.searching = false;
+  error(seat, "search-unavailable", "matchmaking is unavailable for now; rooms already playing go on");
 }
 
 void RoomHub::setOpen(Seat& seat, const std::string& flag) {

@@ -81,6 +81,7 @@ class RoomHub {
   void setNickname(Seat& seat, const std::string& wanted);
   void joinRandom(Seat& seat);
   void createRoom(Seat& seat, const std::string& mostPlayers);
+  void searchUnavailable(Seat& seat);
   void setOpen(Seat& seat, const std::string& flag);
   void call(Seat& seat, const RelayFrame& frame, double now);
   void claim(Seat& seat, const std::string& reservation);
