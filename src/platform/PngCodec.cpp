@@ -1,12 +1,11 @@
 #include "platform/PngCodec.h"
 
-#include <fcntl.h>
+#include "platform/AtomicFile.h"
+
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace sf {
 namespace {
@@ -59,26 +58,8 @@ std::vector<std::uint8_t> PngCodec::encode(const Image& image, Channels channels
 
 bool PngCodec::write(const std::string& path, const Image& image) {
   const auto bytes = encode(image);
-  if (bytes.empty()) return false;
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  // The picture reaches the disk before it takes the real name, so a crash leaves the old one.
-  const bool synced = done == bytes.size() && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  std::error_code error;
-  if (synced && closed) std::filesystem::rename(temporary, path, error);
-  if (!synced || !closed || error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  std::string error;
+  return !bytes.empty() && AtomicFile::write(path, bytes, error);
 }
 
 namespace {
