@@ -25,4 +25,9 @@ sf::Sprite& shade(sf::GameObject& parent, const std::string& spriteName, int dep
 sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
                    int depth, sf::GameObject* target, const std::string& op);
 
+// A full-screen panel over everything, on an object that survives scene loads: while it is up
+// the game behind it stands still and takes no touches, as behind a phone's own screens.
+sf::GameObject& openModal(const std::string& name);
+void closeModal(sf::GameObject& panel);
+
 }  // namespace uikit
