@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Vars.h"
+#include "menus/ShopPanel.h"
 #include "platform/Analytics.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
@@ -268,18 +269,13 @@ void ClassicManager::onApplicationPause(bool) {
 void ClassicManager::openShop() {
   playButton();
   isShop = true;
-  sf::GameObject* uiRoot = sf::Engine::current().find("UI Root");
-  if (!uiRoot || !shopPanel) return;
-  sf::GameObject& panel = shopPanel(*uiRoot);
-  panel.name = "shop";
-  panel.sendMessage("setTarget", &gameObject());
-  if (starCountTxt) panel.sendMessage("setStarTxt", &starCountTxt->gameObject());
+  ShopPanel::openOver(shopPanel, gameObject(), starCountTxt);
 }
 
 void ClassicManager::shopCloseBtn() {
   playButton();
   isShop = false;
-  if (sf::GameObject* shop = sf::Engine::current().find("shop")) shop->destroy();
+  ShopPanel::closeOpen();
   showGold();
 }
 

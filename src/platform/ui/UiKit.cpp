@@ -46,4 +46,13 @@ sf::Button& button(sf::GameObject& parent, const std::string& name, const std::s
   return widget;
 }
 
+void setAvailable(sf::GameObject& button, bool available) {
+  const float alpha = available ? 1.0f : 0.0f;
+  if (auto* touch = button.getComponent<sf::Button>()) touch->isEnabled = available;
+  if (auto* picture = button.getComponent<sf::Sprite>()) picture->setAlpha(alpha);
+  for (const auto& child : button.children()) {
+    if (auto* caption = child->getComponent<sf::Label>()) caption->setAlpha(alpha);
+  }
+}
+
 }  // namespace uikit
