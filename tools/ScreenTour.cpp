@@ -1,4 +1,5 @@
-// Plays the classic scene headless into each of its screens and writes a picture of every one:
+// Walks the menus and plays the classic scene headless into each of their screens, writing a
+// picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
 #include <cstdio>
@@ -8,7 +9,11 @@
 #include "art/Fonts.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
+#include "art/AppIconPainter.h"
 #include "core/Vars.h"
+#include "menus/ChseckRedudiv.h"
+#include "menus/MoreManager.h"
+#include "menus/StoreLinks.h"
 #include "modes/ClassicManager.h"
 #include "platform/ClipLibrary.h"
 #include "platform/PngCodec.h"
@@ -43,11 +48,12 @@ class Tour {
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
     rt_.prefs().setInt("classicBestScore", 4816);
+    bool ok = walkMenus();
     rt_.loadScene("CLASSIC");
     auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
     rt_.advance(0.5f);
     playAWhile(*game);
-    bool ok = shoot("classic-play");
+    ok = shoot("classic-play") && ok;
     clearTwoRows(*game);
     ok = shoot("classic-clear") && ok;
     ok = rt_.pressButton("pauseBtn") && ok;
@@ -73,6 +79,31 @@ class Tour {
   }
 
  private:
+  // A Korean player's first start: the consent screen, then the title, its panels and the
+  // more-games panel.
+  bool walkMenus() {
+    ChseckRedudiv::deviceCountry = [] { return std::string("KR"); };
+    rt_.loadScene("CONSENT");
+    rt_.step(2);
+    bool ok = shoot("consent-kr");
+    ok = rt_.pressButton("check_1") && rt_.pressButton("check_2") && ok;
+    rt_.advance(1.5f);
+    ok = shoot("title") && ok;
+    ok = rt_.pressButton("optionBtn") && ok;
+    rt_.advance(0.2f);
+    ok = shoot("title-options") && ok;
+    ok = rt_.pressButton("optionOkBtn") && ok;
+    rt_.advance(0.2f);
+    rt_.tapKey(sf::Key::Escape);
+    ok = shoot("title-exit") && ok;
+    rt_.tapKey(sf::Key::Escape);
+    ok = rt_.pressButton("moreGamesBtn") && ok;
+    rt_.advance(0.5f);
+    ok = shoot("more-games") && ok;
+    ChseckRedudiv::deviceCountry = nullptr;
+    return ok;
+  }
+
   // Lays a few rows the way a game in progress looks, then lets pieces fall into it.
   void playAWhile(ClassicManager& game) {
     const char* rows[] = {"22334455 66", "2233445 566", "1 77788 999", "1  7  8    "};
@@ -126,5 +157,8 @@ int main(int argc, char** argv) {
   sf::Random::seed(2026);
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
+  std::vector<std::string> icons;
+  for (const std::string& id : StoreLinks::active().apps) icons.push_back(MoreManager::iconName(id));
+  art::AppIconPainter::addIcons(sf::SpriteLibrary::shared(), fonts, icons);
   return Tour(fonts, argv[1]).run();
 }

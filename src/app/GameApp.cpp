@@ -5,10 +5,13 @@
 #include <future>
 
 #include "app/SceneRegistry.h"
+#include "art/AppIconPainter.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
+#include "menus/MoreManager.h"
+#include "menus/StoreLinks.h"
 #include "platform/ClipLibrary.h"
 #include "platform/DataDir.h"
 #include "platform/Log.h"
@@ -36,6 +39,9 @@ std::uint64_t seedFromClock() {
 void generateArt(art::Fonts& fonts) {
   auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+  std::vector<std::string> icons;
+  for (const std::string& id : StoreLinks::active().apps) icons.push_back(MoreManager::iconName(id));
+  art::AppIconPainter::addIcons(sf::SpriteLibrary::shared(), fonts, icons);
   sounds.get();
 }
 

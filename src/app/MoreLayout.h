@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/GameObject.h"
+
+// The more-games panel's scene: a grid of the maker's apps, the developer-page and next buttons,
+// and a close button in the top-right corner, bound to the MoreManager.
+class MoreLayout {
+ public:
+  static constexpr int slots = 12;
+  static void build(sf::GameObject& root);
+};
