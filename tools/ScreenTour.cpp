@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
-#include "art/AppIconPainter.h"
 #include "core/Vars.h"
 #include "menus/ChseckRedudiv.h"
-#include "menus/MoreManager.h"
-#include "menus/StoreLinks.h"
 #include "modes/ClassicManager.h"
 #include "platform/ClipLibrary.h"
 #include "platform/PngCodec.h"
@@ -157,8 +155,6 @@ int main(int argc, char** argv) {
   sf::Random::seed(2026);
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
-  std::vector<std::string> icons;
-  for (const std::string& id : StoreLinks::active().apps) icons.push_back(MoreManager::iconName(id));
-  art::AppIconPainter::addIcons(sf::SpriteLibrary::shared(), fonts, icons);
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   return Tour(fonts, argv[1]).run();
 }

@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <future>
 
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
-#include "art/AppIconPainter.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
-#include "menus/MoreManager.h"
-#include "menus/StoreLinks.h"
 #include "platform/ClipLibrary.h"
 #include "platform/DataDir.h"
 #include "platform/Log.h"
@@ -25,6 +23,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowRuntime.h"
+#include "services/DebugKeys.h"
 #include "services/local/HouseAdNetwork.h"
 #include "services/local/JsonlAnalytics.h"
 
@@ -39,9 +38,7 @@ std::uint64_t seedFromClock() {
 void generateArt(art::Fonts& fonts) {
   auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
-  std::vector<std::string> icons;
-  for (const std::string& id : StoreLinks::active().apps) icons.push_back(MoreManager::iconName(id));
-  art::AppIconPainter::addIcons(sf::SpriteLibrary::shared(), fonts, icons);
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   sounds.get();
 }
 
@@ -92,8 +89,13 @@ int GameApp::renderSkins(art::Fonts& fonts) {
   return 1;
 }
 
-void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
+  if (options.debugKeys) DebugKeys::install();
+}
+
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/AppIconPainter.h"
 #include "effects/CLOUD.h"
 #include "menus/MoreManager.h"
 #include "menus/StoreLinks.h"
@@ -45,4 +46,10 @@ void MoreLayout::build(sf::GameObject& root) {
   sf::GameObject& corner = uikit::node(root, "closeBtn", 360, 640);
   more.closeBtn = &corner;
   uikit::button(corner, "closeIcon", "btn_close", -62, -62, depth + 2, &more.gameObject(), "next");
+}
+
+void MoreLayout::paintIcons(sf::SpriteLibrary& sprites, art::Fonts& fonts) {
+  std::vector<std::string> names;
+  for (const std::string& id : StoreLinks::active().apps) names.push_back(MoreManager::iconName(id));
+  art::AppIconPainter::addIcons(sprites, fonts, names);
 }
