@@ -233,11 +233,7 @@ void ClassicManager::home() {
   invoke("goTitle", adBreak);
 }
 
-void ClassicManager::goTitle() {
-  sf::SceneManager& scenes = sf::Engine::current().scenes();
-  // A build without the title screen starts the classic scene afresh instead of standing still.
-  scenes.load(scenes.has("TITLE") ? "TITLE" : scenes.activeName());
-}
+void ClassicManager::goTitle() { sf::Engine::current().scenes().load("TITLE"); }
 
 void ClassicManager::pause() {
   if (!isStart) return;
