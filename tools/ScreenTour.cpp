@@ -31,8 +31,9 @@ class Tour {
   bool shoot(const std::string& name) {
     const sf::Image image = sf::OffscreenRenderer::capture(rt_.engine(), fonts_, 720, 1280);
     const std::string path = dir_ + "/" + name + ".png";
-    const bool ok = !image.empty() && sf::PngCodec::write(path, image);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    std::string error = "nothing was drawn";
+    const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
+    std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
     return ok;
   }
 

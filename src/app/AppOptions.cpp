@@ -93,21 +93,25 @@ ParsedOptions AppOptions::parse(const std::vector<std::string>& args) {
     if (applyFlag(arg, options)) continue;
     const ValueOption* option = valueOption(arg);
     if (!option) return {std::nullopt, "unknown option " + arg};
-    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    // An empty value or the next option in its place is a slip of the hand, not a value: taken as
+    // one, --data-dir "" would quietly use the default and --data-dir --headless make a directory.
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+      return {std::nullopt, arg + " needs a value"};
+    }
     if (auto refused = option->apply(args[++i], options)) return {std::nullopt, *refused};
   }
   if (options.screenshot) options.headless = true;
   return {options, ""};
 }
 
-std::string AppOptions::usage() {
+std::string AppOptions::usage(const std::string& sceneNames) {
   return "Usage: stackfall [options]\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"
          "  --data-dir DIR         keep settings and analytics in DIR\n"
          "                         (default: $XDG_DATA_HOME/stackfall or ~/.local/share/stackfall)\n"
          "  --seed N               seed the random source, to replay a game\n"
-         "  --scene NAME           start in the scene NAME (CLASSIC, TITLE, ...)\n"
+         "  --scene NAME           start in the scene NAME (" + sceneNames + ")\n"
          "  --headless             run without a window or sound\n"
          "  --advance SECONDS      with --headless: play this long before stopping\n"
          "  --screenshot FILE.png  with --headless: write the screen after --advance to FILE.png\n"

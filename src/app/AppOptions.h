@@ -25,7 +25,8 @@ struct AppOptions {
   int windowHeight = 0;
 
   static ParsedOptions parse(const std::vector<std::string>& args);
-  static std::string usage();
+  // The help text; sceneNames lists the scenes of this build.
+  static std::string usage(const std::string& sceneNames);
   static std::string versionText();
 };
 

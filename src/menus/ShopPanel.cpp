@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -141,20 +142,16 @@ void ShopPanel::buyBlock(sf::GameObject* obj) {
   const auto slot = static_cast<std::size_t>(index);
   if (Vars::blockArr[slot] != 0) {
     showLook(Vars::selectBlock, Look::Owned);
-    Vars::selectBlock = index;
+    Progress::chooseSkin(index);
     showLook(index, Look::InUse);
-    sf::Engine::current().prefs().setInt("selectBlock", index);
     return;
   }
-  if (Vars::goldCount < blockCost[slot]) {
+  if (!Progress::buySkin(index, blockCost[slot])) {
     setGold();
     return;
   }
-  Vars::goldCount -= blockCost[slot];
-  Vars::saveBuyBlock(index);
   showLook(index, Look::Owned);
   showGold();
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
   setStarCountTxt();
 }
 
@@ -175,8 +172,7 @@ void ShopPanel::enableAdBtn() { setAdButton(true); }
 void ShopPanel::disableAdBtn() { setAdButton(false); }
 
 void ShopPanel::adWatchComplete() {
-  Vars::goldCount += adReward;
+  Progress::addGold(adReward);
   showGold();
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
   setStarCountTxt();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "menus/ShopPanel.h"
 #include "platform/Analytics.h"
@@ -13,6 +14,7 @@
 #include "services/AudioManager.h"
 #include "services/NativeManager.h"
 #include "services/SoundSource.h"
+#include "services/StateLoader.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ void ClassicManager::showGold() {
 // The global state is loaded as the controller wakes, before any object of the scene starts:
 // the pad lays itself out from the stored layout and hand when it starts.
 void ClassicManager::awake() {
-  if (Vars::screenWid == 0.0f) Vars::loadVars();
+  StateLoader::loadOnce();
 }
 
 void ClassicManager::start() {
@@ -126,9 +128,7 @@ void ClassicManager::startMusic() {
 }
 
 void ClassicManager::passEnded() {
-  if (score <= Vars::classicBestScore) return;
-  Vars::classicBestScore = score;
-  sf::Engine::current().prefs().setInt("classicBestScore", score);
+  if (!Progress::raiseClassicBest(score)) return;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(score);
 }
 
@@ -157,12 +157,10 @@ void ClassicManager::gameOver() {
 }
 
 void ClassicManager::continueBtnClick() {
-  if (Vars::goldCount < continueCost) {
+  if (!Progress::spendGold(continueCost)) {
     openShop();
     return;
   }
-  Vars::goldCount -= continueCost;
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
   showGold();
   playButton();
   isContinueOpen = false;

@@ -1,8 +1,13 @@
 #include "services/NativeManager.h"
 
+#include "core/Progress.h"
 #include "platform/Log.h"
 
+// The progress outlives the services: it must not report to one that has gone.
+NativeManager::~NativeManager() { Progress::setReports(nullptr); }
+
 void NativeManager::Init() {
+  Progress::setReports(this);
   autoLogin = sf::Engine::current().prefs().getInt("autoLogin");
   if (autoLogin == 1 && !isLogin) login();
   getCountryCode();

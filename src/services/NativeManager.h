@@ -2,12 +2,13 @@
 #include <array>
 #include <string>
 
+#include "core/ProgressReports.h"
 #include "core/Singleton.h"
 
 // The gateway to the game-services platform (sign-in, leaderboards, achievements) and a few
 // device functions. Until a platform is connected the player is never signed in, so every
 // report is skipped, as it is on a device without the services.
-class NativeManager : public Singleton<NativeManager> {
+class NativeManager : public Singleton<NativeManager>, public ProgressReports {
  public:
   static constexpr const char* objectName = "NativeManager";
 
@@ -18,11 +19,12 @@ class NativeManager : public Singleton<NativeManager> {
   std::array<std::string, 5> achivementIds;
   std::string loadData;
 
+  ~NativeManager() override;
   void Init();
   void login();
   bool isConnected() const;
   void getCountryCode();
-  void sendStage(int starCount);
+  void sendStage(int starCount) override;
   void sendArcade(int point);
   void sendClassic(int score);
   void sendMulti(int score);

@@ -29,12 +29,19 @@ TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--advance", "-3"}, {"--advance", "nan"},
       {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
+      {"--data-dir", ""}, {"--data-dir", "--headless"}, {"--screenshot", "--data-dir", "/d"},
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = AppOptions::parse(args);
     EXPECT_FALSE(parsed.options) << args[0];
     EXPECT_FALSE(parsed.error.empty()) << args[0];
   }
+}
+
+TEST(AppOptionsTest, TheHelpNamesOnlyTheScenesItIsGiven) {
+  const std::string help = AppOptions::usage("CLASSIC, LEVEL");
+  EXPECT_NE(help.find("(CLASSIC, LEVEL)"), std::string::npos) << help;
+  EXPECT_EQ(help.find("TITLE"), std::string::npos) << help;
 }
 
 }  // namespace
