@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/Progress.h"
+#include "core/StoredKeys.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ui/TextureView.h"
@@ -11,7 +13,7 @@
 void ChseckRedudiv::awake() { op("agreeClick", &ChseckRedudiv::agreeClick); }
 
 void ChseckRedudiv::start() {
-  if (sf::Engine::current().prefs().getInt(agreedKey) == 1 || !countryIsKorea()) {
+  if (sf::Engine::current().prefs().getInt(StoredKeys::agreeCheck) == 1 || !countryIsKorea()) {
     goTitle();
     return;
   }
@@ -38,6 +40,6 @@ void ChseckRedudiv::agreeClick(sf::GameObject* box) {
   if (number == '1') check_1 = true;
   if (number == '2') check_2 = true;
   if (!check_1 || !check_2) return;
-  sf::Engine::current().prefs().setInt(agreedKey, 1);
+  Progress::acceptConsent();
   goTitle();
 }

@@ -8,8 +8,6 @@
 // title; everyone else, and whoever has agreed, passes straight on to the title.
 class ChseckRedudiv : public sf::Component {
  public:
-  static constexpr const char* agreedKey = "agreeCheck";
-
   sf::GameObject* bg = nullptr;
   sf::GameObject* obj = nullptr;
   bool check_1 = false;

@@ -1,6 +1,7 @@
 #include "menus/TitleManager.h"
 
 #include "core/BtnUtil.h"
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "menus/ShopPanel.h"
 #include "menus/StoreLinks.h"
@@ -15,6 +16,7 @@
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 #include "services/NativeManager.h"
+#include "services/StateLoader.h"
 
 namespace {
 
@@ -25,11 +27,13 @@ constexpr float quitDelay = 0.1f;
 
 void playButton() { AudioManager::playEffect("snd_btn", 1.0f); }
 
-void store(const char* key, int value) { sf::Engine::current().prefs().setInt(key, value); }
+using Option = Progress::Option;
 
-// The two-valued options flip between 0 and 1; a value no button makes is left alone.
-void flip(int& field) {
-  if (field == 0 || field == 1) field = 1 - field;
+// The two-valued options flip between 0 and 1; a value no button makes is left alone (and stored
+// as it is).
+void flip(Option option) {
+  const int value = Progress::option(option);
+  Progress::setOption(option, value == 0 || value == 1 ? 1 - value : value);
 }
 
 void show(sf::GameObject* object, bool visible) {
@@ -57,7 +61,7 @@ void TitleManager::awake() {
   // lets the decorations read the country and the screen proportion when they start.
   if (Vars::screenWid != 0.0f) return;
   sf::Engine::current().setTargetFrameRate(120);
-  Vars::loadVars();
+  StateLoader::loadVars();
   if (sf::Analytics* analytics = sf::Services::analytics()) analytics->logEvent("GAME START");
 }
 
@@ -157,66 +161,52 @@ void TitleManager::optionOkBtn() {
 void TitleManager::optionCloseBtn() { optionOkBtn(); }
 
 void TitleManager::bgmBtn() {
-  flip(Vars::bgm);
-  store("bgm", Vars::bgm);
+  flip(Option::Bgm);
   showBgm();
 }
 
 void TitleManager::sndBtn() {
-  flip(Vars::snd);
-  store("snd", Vars::snd);
+  flip(Option::Snd);
   showSnd();
 }
 
 void TitleManager::rotateBtn() {
-  flip(Vars::rotae);
-  store("rotae", Vars::rotae);
+  flip(Option::Rotae);
   showRotate();
 }
 
 void TitleManager::modeBtn() {
   // The third style comes only from a stored setting; the button leads out of it to the first.
-  if (Vars::mode == 0) {
-    Vars::mode = 1;
-  } else if (Vars::mode == 1 || Vars::mode == 2) {
-    Vars::mode = 0;
-  }
-  store("mode", Vars::mode);
+  const int style = Vars::mode;
+  Progress::setOption(Option::Mode, style == 0 ? 1 : style == 1 || style == 2 ? 0 : style);
   showMode();
 }
 
 void TitleManager::handBtn_L() {
-  Vars::hand = 0;
-  store("hand", Vars::hand);
+  Progress::setOption(Option::Hand, 0);
   showHand();
 }
 
 void TitleManager::handBtn_R() {
-  Vars::hand = 1;
-  store("hand", Vars::hand);
+  Progress::setOption(Option::Hand, 1);
   showHand();
 }
 
 void TitleManager::controllBtn_L() {
-  Vars::controllType = 0;
-  store("controllType", Vars::controllType);
+  Progress::setOption(Option::ControllType, 0);
   showControll();
 }
 
 void TitleManager::controllBtn_R() {
-  Vars::controllType = 1;
-  store("controllType", Vars::controllType);
+  Progress::setOption(Option::ControllType, 1);
   showControll();
 }
 
 void TitleManager::optionResetBtn() {
   // The piece style stays: it changes how the game plays, not how it feels.
-  Vars::rotae = 0;
-  store("rotae", Vars::rotae);
-  Vars::bgm = 0;
-  store("bgm", Vars::bgm);
-  Vars::snd = 0;
-  store("snd", Vars::snd);
+  Progress::setOption(Option::Rotae, 0);
+  Progress::setOption(Option::Bgm, 0);
+  Progress::setOption(Option::Snd, 0);
   showBgm();
   showSnd();
   showRotate();
@@ -377,9 +367,8 @@ void TitleManager::showAd() {
 }
 
 void TitleManager::adWatchComplete() {
-  Vars::goldCount += adReward;
+  Progress::addGold(adReward);
   showGold();
-  store("gold", Vars::goldCount);
 }
 
 void TitleManager::setAdButton(bool enabled) {

@@ -1,5 +1,6 @@
 #include "services/DebugKeys.h"
 
+#include "core/Progress.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 
@@ -14,6 +15,6 @@ void DebugKeys::install() {
 void DebugKeys::update(float) {
   sf::Engine& engine = sf::Engine::current();
   if (!engine.input().getKeyDown(sf::Key::Alpha0)) return;
-  engine.prefs().deleteAll();
+  Progress::eraseAll();
   sf::Log::line("DeleteAll");
 }

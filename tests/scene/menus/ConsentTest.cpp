@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/StoredKeys.h"
 #include "menus/ChseckRedudiv.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/ui/TextureView.h"
@@ -35,14 +36,14 @@ TEST_F(ConsentTest, OnlyAKoreanDeviceThatHasNotAgreedSeesThePanel) {
   } cases[] = {{"KR", 0, true}, {"kr", 0, true}, {"KR", 1, false}, {"US", 0, false}, {"", 0, false}, {"jp", 0, false}};
   for (const auto& c : cases) {
     store.deleteAll();
-    if (c.agreed) store.setInt(ChseckRedudiv::agreedKey, 1);
+    if (c.agreed) store.setInt(StoredKeys::agreeCheck, 1);
     onDeviceIn(c.country);
     auto run = start();
     EXPECT_EQ(run->shown("obj"), c.panel) << c.country;
     EXPECT_EQ(run->shown("check_1"), c.panel) << c.country;
     EXPECT_EQ(run->scene(), c.panel ? "CONSENT" : "TITLE") << c.country;
     if (!c.agreed) {
-      EXPECT_FALSE(store.hasKey(ChseckRedudiv::agreedKey)) << "passing by stores nothing";
+      EXPECT_FALSE(store.hasKey(StoredKeys::agreeCheck)) << "passing by stores nothing";
     }
   }
 }
@@ -63,7 +64,7 @@ TEST_F(ConsentTest, BothBoxesInEitherOrderLeadToTheTitleForGood) {
     EXPECT_EQ(run->sounds(), before + 3);
     run->rt.step(1);
     EXPECT_EQ(run->scene(), "TITLE");
-    EXPECT_EQ(store.getInt(ChseckRedudiv::agreedKey), 1);
+    EXPECT_EQ(store.getInt(StoredKeys::agreeCheck), 1);
     run.reset();
     EXPECT_EQ(start()->scene(), "TITLE") << "the panel never shows again";
   }
