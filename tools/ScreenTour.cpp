@@ -84,8 +84,9 @@ class Tour {
     ChseckRedudiv::deviceCountry = [] { return std::string("KR"); };
     rt_.loadScene("CONSENT");
     rt_.step(2);
-    bool ok = shoot("consent-kr");
-    ok = rt_.pressButton("check_1") && rt_.pressButton("check_2") && ok;
+    bool ok = rt_.pressButton("check_1");
+    ok = shoot("consent-kr") && ok;
+    ok = rt_.pressButton("check_2") && ok;
     rt_.advance(1.5f);
     ok = shoot("title") && ok;
     ok = rt_.pressButton("optionBtn") && ok;
