@@ -1,14 +1,17 @@
-// Plays the classic scene headless into each of its screens and writes a picture of every one:
+// Walks the menus and plays the classic scene headless into each of their screens, writing a
+// picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
 #include <cstdio>
 #include <string>
 
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
+#include "menus/ChseckRedudiv.h"
 #include "modes/ClassicManager.h"
 #include "platform/ClipLibrary.h"
 #include "platform/PngCodec.h"
@@ -44,11 +47,12 @@ class Tour {
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
     rt_.prefs().setInt("classicBestScore", 4816);
+    bool ok = walkMenus();
     rt_.loadScene("CLASSIC");
     auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
     rt_.advance(0.5f);
     playAWhile(*game);
-    bool ok = shoot("classic-play");
+    ok = shoot("classic-play") && ok;
     clearTwoRows(*game);
     ok = shoot("classic-clear") && ok;
     ok = rt_.pressButton("pauseBtn") && ok;
@@ -74,6 +78,32 @@ class Tour {
   }
 
  private:
+  // A Korean player's first start: the consent screen, then the title, its panels and the
+  // more-games panel.
+  bool walkMenus() {
+    ChseckRedudiv::deviceCountry = [] { return std::string("KR"); };
+    rt_.loadScene("CONSENT");
+    rt_.step(2);
+    bool ok = rt_.pressButton("check_1");
+    ok = shoot("consent-kr") && ok;
+    ok = rt_.pressButton("check_2") && ok;
+    rt_.advance(1.5f);
+    ok = shoot("title") && ok;
+    ok = rt_.pressButton("optionBtn") && ok;
+    rt_.advance(0.2f);
+    ok = shoot("title-options") && ok;
+    ok = rt_.pressButton("optionOkBtn") && ok;
+    rt_.advance(0.2f);
+    rt_.tapKey(sf::Key::Escape);
+    ok = shoot("title-exit") && ok;
+    rt_.tapKey(sf::Key::Escape);
+    ok = rt_.pressButton("moreGamesBtn") && ok;
+    rt_.advance(0.5f);
+    ok = shoot("more-games") && ok;
+    ChseckRedudiv::deviceCountry = nullptr;
+    return ok;
+  }
+
   // Lays a few rows the way a game in progress looks, then lets pieces fall into it.
   void playAWhile(ClassicManager& game) {
     const char* rows[] = {"22334455 66", "2233445 566", "1 77788 999", "1  7  8    "};
@@ -127,5 +157,6 @@ int main(int argc, char** argv) {
   sf::Random::seed(2026);
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   return Tour(fonts, argv[1]).run();
 }

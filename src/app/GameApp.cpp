@@ -5,6 +5,7 @@
 #include <future>
 #include <optional>
 
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
@@ -24,6 +25,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowRuntime.h"
+#include "services/DebugKeys.h"
 #include "services/local/HouseAdNetwork.h"
 #include "services/local/JsonlAnalytics.h"
 
@@ -38,6 +40,7 @@ std::uint64_t seedFromClock() {
 void generateArt(art::Fonts& fonts) {
   auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   sounds.get();
 }
 
@@ -100,8 +103,13 @@ int GameApp::renderSkins(art::Fonts& fonts) {
   return 1;
 }
 
-void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
+  if (options.debugKeys) DebugKeys::install();
+}
+
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }
 

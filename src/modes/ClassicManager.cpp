@@ -4,6 +4,7 @@
 
 #include "core/Progress.h"
 #include "core/Vars.h"
+#include "menus/ShopPanel.h"
 #include "platform/Analytics.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
@@ -230,11 +231,7 @@ void ClassicManager::home() {
   invoke("goTitle", adBreak);
 }
 
-void ClassicManager::goTitle() {
-  sf::SceneManager& scenes = sf::Engine::current().scenes();
-  // A build without the title screen starts the classic scene afresh instead of standing still.
-  scenes.load(scenes.has("TITLE") ? "TITLE" : scenes.activeName());
-}
+void ClassicManager::goTitle() { sf::Engine::current().scenes().load("TITLE"); }
 
 void ClassicManager::pause() {
   if (!isStart) return;
@@ -266,18 +263,13 @@ void ClassicManager::onApplicationPause(bool) {
 void ClassicManager::openShop() {
   playButton();
   isShop = true;
-  sf::GameObject* uiRoot = sf::Engine::current().find("UI Root");
-  if (!uiRoot || !shopPanel) return;
-  sf::GameObject& panel = shopPanel(*uiRoot);
-  panel.name = "shop";
-  panel.sendMessage("setTarget", &gameObject());
-  if (starCountTxt) panel.sendMessage("setStarTxt", &starCountTxt->gameObject());
+  ShopPanel::openOver(shopPanel, gameObject(), starCountTxt);
 }
 
 void ClassicManager::shopCloseBtn() {
   playButton();
   isShop = false;
-  if (sf::GameObject* shop = sf::Engine::current().find("shop")) shop->destroy();
+  ShopPanel::closeOpen();
   showGold();
 }
 

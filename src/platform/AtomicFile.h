@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ class AtomicFile {
  public:
   // False with a reason in error when nothing was written.
   static bool write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+  // None, with the reason, when the file cannot be read or holds more than maxBytes.
+  static std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
+                                                       std::string& error);
 };
 
 }  // namespace sf
