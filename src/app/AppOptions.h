@@ -14,6 +14,7 @@ struct AppOptions {
   bool fullscreen = false;
   bool adsOff = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
