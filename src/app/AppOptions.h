@@ -15,6 +15,7 @@ struct AppOptions {
   bool adsOff = false;
   bool debugKeys = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
