@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 
 #include "app/SceneRegistry.h"
@@ -9,6 +10,8 @@
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
+#include "core/Vars.h"
+#include "platform/Assets.h"
 #include "platform/ClipLibrary.h"
 #include "platform/DataDir.h"
 #include "platform/Log.h"
@@ -17,6 +20,7 @@
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
+#include "platform/net/CurlWebDownload.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
 #include "platform/sdl/OffscreenRenderer.h"
@@ -39,6 +43,16 @@ void generateArt(art::Fonts& fonts) {
   sounds.get();
 }
 
+// The assets folder: --assets, else next to the program, else in the source tree it was built from.
+std::string findAssets(const std::optional<std::string>& explicitDir) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::vector<std::string> candidates;
+  if (!ec) candidates.push_back((program.parent_path() / "assets").string());
+  candidates.push_back(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+  return sf::Assets::resolve(explicitDir, candidates);
+}
+
 }  // namespace
 
 int GameApp::run() {
@@ -49,7 +63,7 @@ int GameApp::run() {
   }
   if (options_.renderSkins) return renderSkins(fonts);
 
-  const std::string firstScene = options_.scene.value_or(SceneRegistry::firstScene());
+  const std::string firstScene = options_.scene.value_or(options_.stage ? "LEVEL" : SceneRegistry::firstScene());
   if (!SceneRegistry::has(firstScene)) {
     printLine("stackfall: there is no scene named " + firstScene + " (scenes: " + SceneRegistry::names() + ")");
     return 2;
@@ -71,9 +85,16 @@ int GameApp::run() {
   HouseAdNetwork ads(adSettings);
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
+  sf::Assets::setRoot(findAssets(options_.assetsDir));
+  if (sf::Assets::root().empty()) sf::Log::line("no assets folder with level files was found");
+  sf::CurlWebDownload web;
+  sf::Services::setWebDownload(&web);
+  Vars::isTest = options_.testBuild;
+  if (options_.stage) Vars::level = *options_.stage;
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  sf::Services::setWebDownload(nullptr);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);
   return code;

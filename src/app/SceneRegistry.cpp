@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/ClassicLayout.h"
+#include "app/StageLayout.h"
 
 namespace {
 
@@ -12,8 +13,9 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 1>& entries() {
-  static const std::array<Entry, 1> all = {{
+const std::array<Entry, 2>& entries() {
+  static const std::array<Entry, 2> all = {{
+      {"LEVEL", 3, [](sf::GameObject& root) { StageLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
   }};
   return all;

@@ -59,7 +59,7 @@ void PlaySession::showGold() {
 void PlaySession::logEvent(const char* name) {
   sf::Analytics* analytics = sf::Services::analytics();
   if (!analytics) return;
-  if (session_.continueEventCarriesLevel) {
+  if (session_.eventsCarryLevel) {
     analytics->logEvent(name, Vars::level);
   } else {
     analytics->logEvent(name);

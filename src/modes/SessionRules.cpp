@@ -4,7 +4,7 @@ namespace {
 
 //                                           stage             arcade              classic             battle
 constexpr const char* continueEvent[] =     {"Continue_Level", "Continue_Arcade",  "Continue_Classic", ""};
-constexpr bool continueCarriesLevel[] =     {true,             false,              false,              false};
+constexpr bool eventsCarryLevel[] =         {true,             false,              false,              false};
 constexpr bool reviewPrompt[] =             {true,             false,              false,              false};
 // The stage mode goes back to its list of stages; until a build has it, to the title.
 constexpr std::array<const char*, 2> homeScenes[] = {
@@ -13,7 +13,7 @@ constexpr std::array<const char*, 2> homeScenes[] = {
 constexpr SessionRules column(int i) {
   return SessionRules{
       .continueEvent = continueEvent[i],
-      .continueEventCarriesLevel = continueCarriesLevel[i],
+      .eventsCarryLevel = eventsCarryLevel[i],
       .reviewPrompt = reviewPrompt[i],
       .homeScenes = homeScenes[i],
   };

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/RunHooks.h"
+#include "platform/Services.h"
 #include "platform/ui/TouchRouter.h"
 
 namespace sf {
@@ -85,6 +86,7 @@ void Engine::frame(float dt) {
   deltaTime_ = dt;
   if (!modal) time_ += static_cast<double>(dt);
   ++frame_;
+  Services::deliverBetweenFrames();
   input_.beginFrame();
   TouchRouter::route(*this);
   frameComponents_.clear();

@@ -4,6 +4,7 @@ namespace sf {
 
 class AdNetwork;
 class Analytics;
+class WebDownload;
 
 // The outside services the app plugged in for this run. Game code asks here and treats a
 // missing service as one that is unavailable: no ads load, no events are sent.
@@ -13,10 +14,16 @@ class Services {
   static void setAdNetwork(AdNetwork* network) { adNetwork_ = network; }
   static Analytics* analytics() { return analytics_; }
   static void setAnalytics(Analytics* analytics) { analytics_ = analytics; }
+  static WebDownload* webDownload() { return webDownload_; }
+  static void setWebDownload(WebDownload* download) { webDownload_ = download; }
+  // Hands the answers that arrived since the last frame to their receivers (the engine calls
+  // it at the start of every frame).
+  static void deliverBetweenFrames();
 
  private:
   static inline AdNetwork* adNetwork_ = nullptr;
   static inline Analytics* analytics_ = nullptr;
+  static inline WebDownload* webDownload_ = nullptr;
 };
 
 }  // namespace sf
