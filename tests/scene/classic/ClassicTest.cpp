@@ -11,6 +11,7 @@
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
 #include "support/FakeAdNetwork.h"
+#include "support/StackUp.h"
 
 namespace {
 
@@ -41,12 +42,9 @@ struct ClassicTest : ::testing::Test {
     }
     return -1;
   }
-  // Stacks the board up to the spawn place, leaving one column open so no row clears, and
-  // lets the falling piece park; the next spawn cannot enter.
+  // The falling piece parks on a stack up to the spawn place; the next one cannot enter.
   void forceGameOver() {
-    for (int row = 10; row < 20; ++row) {
-      for (int col = 1; col < 11; ++col) game->board().setFromValue(row, col, 10);
-    }
+    stackUpToSpawn(*game);
     rt.advance(3.0f);
     ASSERT_TRUE(game->gameEnd);
   }
