@@ -86,6 +86,7 @@ void missionManager::setMission() {
   readSlot(2, line ? line->text("mission2").value_or("") : "");
   makeMission(mission_1, missionNum_1, missionCount_1);
   makeMission(mission_2, missionNum_2, missionCount_2);
+  for (int which : {1, 2}) completeIfNothingToDo(slot(which));
   NativeManager* services = NativeManager::Instance();
   const std::string country = services ? services->countryCode : "";
   if (missionPreview_1) {
@@ -168,6 +169,15 @@ void missionManager::showIcons(sf::GameObject& obj, int mType) {
   }
   if (img) img->makePixelPerfect();
   if (img2) img2->makePixelPerfect();
+}
+
+// An empty slot, or a counted mission with nothing left to count (kind 8 on a board without
+// image-8 cells, or a count of 0 or less in the file, which could never be met), is met from
+// the start.
+void missionManager::completeIfNothingToDo(Slot s) {
+  if (s.kind == 1 || s.count > 0) return;
+  s.count = 0;
+  complete(s);
 }
 
 void missionManager::complete(Slot s) {

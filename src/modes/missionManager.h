@@ -57,6 +57,7 @@ class missionManager : public sf::Component {
   // Takes `by` off a slot whose count is above 0; the slot completes at 0.
   void decrease(Slot s, int by);
   void complete(Slot s);
+  void completeIfNothingToDo(Slot s);
   void showIcons(sf::GameObject& obj, int mType);
   void showPreview(sf::GameObject* item, int kind, const std::string& country);
 };

@@ -105,6 +105,17 @@ TEST(MissionTest, KindEightTakesTheBoardsCountOfImageEightCells) {
   EXPECT_TRUE(s.missions->missionClear_1);
 }
 
+TEST(MissionTest, ACountedMissionWithNothingToCountIsMetFromTheStart) {
+  MissionScene s;
+  s.setUp("8_5", "2_0", 0);
+  EXPECT_TRUE(s.missions->missionClear_1) << "no image-8 cell on the board";
+  EXPECT_TRUE(s.missions->missionClear_2);
+  s.setUp("2_-4", "1_0");
+  EXPECT_TRUE(s.missions->missionClear_1);
+  EXPECT_EQ(s.missions->missionCount_1, 0);
+  EXPECT_FALSE(s.missions->missionClear_2) << "a score mission waits for a pass with rows";
+}
+
 TEST(MissionTest, AScoreMissionCompletesWhenTheScoreReachesItsTarget) {
   MissionScene s;
   s.setUp("0_0", "1_5000");
