@@ -61,7 +61,7 @@ void buildSide(sf::GameObject& panel, sf::GameObject& side, GameManager& game, m
 
 sf::GameObject& previewItem(sf::GameObject& parent, const char* name, float y) {
   sf::GameObject& item = missionSlot(parent, name, -170, y, D::panelDepth + 3);
-  uikit::sprite(item, "scriptImg", "line1_", 262, 0, D::panelDepth + 3);
+  uikit::sprite(item, "scriptImg", "line1_", 245, 0, D::panelDepth + 3);
   return item;
 }
 
@@ -89,7 +89,8 @@ void buildResult(sf::GameObject& root, GameManager& game) {
   sf::GameObject& panel = PlayPanels::result(root, game, "LEVEL");
   game.resultTxt = panel.findChild("title")->getComponent<sf::Label>();
   game.resultImg = &uikit::sprite(panel, "resultImg", "text_clear", 0, 150, D::panelDepth + 2);
-  uikit::sprite(panel, "icon", "icon_score", 0, 30, D::panelDepth + 2);
+  uikit::panelText(panel, "scoreTitle", "SCORE", 0, 55, 26, D::panelDepth + 2);
+  game.resultScoreTxt = &uikit::panelText(panel, "resultScoreTxt", "0", 0, 5, 56, D::panelDepth + 2);
   PlayPanels::roundButton(panel, {"homeBtn", "btn_home", "HOME", "home"}, -150, -135, game);
   PlayPanels::roundButton(panel, {"replayBtn", "btn_replay", "REPLAY", "replay"}, 0, -135, game);
   PlayPanels::roundButton(panel, {"nextBtn", "btn_next", "NEXT", "next"}, 150, -135, game);

@@ -191,6 +191,7 @@ void GameManager::showResult(const char* picture, bool cleared) {
   if (nextBtn) nextBtn->localPosition = {150.0f, y, 0};
   show(nextBtn, cleared);
   showLevelText(resultTxt);
+  if (resultScoreTxt) resultScoreTxt->text = std::to_string(score);
   if (resultImg) {
     resultImg->spriteName = picture;
     resultImg->makePixelPerfect();

@@ -34,6 +34,8 @@ class GameManager : public PlaySession {
   sf::GameObject* nextBtn = nullptr;
   sf::Label* resultTxt = nullptr;
   sf::Sprite* resultImg = nullptr;
+  // The attempt's score on the result panel.
+  sf::Label* resultScoreTxt = nullptr;
   sf::GameObject* speedDecreaseObj = nullptr;
   sf::TextureView* continueScriptTxtImg = nullptr;
   std::vector<sf::GameObject*> clearImgArr;
