@@ -46,6 +46,7 @@ bool boardValue(const std::string& part, int& value, std::string& why) {
 void Levels::awake() { gameObject().dontDestroyOnLoad(); }
 
 void Levels::startLoad() {
+  ++loads_;
   totalDia = 0;
   cubes = Cubes{};
 }
@@ -76,9 +77,9 @@ void Levels::LoadLocal(int stage) {
   parse(*data, name);
 }
 
-void Levels::GetData(const std::string& filename) { startRoutine(download(filename)); }
+void Levels::GetData(const std::string& filename) { startRoutine(download(filename, loads_)); }
 
-sf::Routine Levels::download(std::string url) {
+sf::Routine Levels::download(std::string url, long load) {
   sf::WebDownload* web = sf::Services::webDownload();
   if (!web) {
     sf::Log::line("this build cannot download " + url);
@@ -88,6 +89,11 @@ sf::Routine Levels::download(std::string url) {
   auto answer = std::make_shared<std::optional<sf::WebDownload::Result>>();
   web->get(url, sf::WebDownload::Kind::Level, [answer](sf::WebDownload::Result result) { *answer = std::move(result); });
   while (!*answer) co_await sf::nextFrame();
+  // A stage asked for later is the one the player waits for; this answer would replace it.
+  if (load != loads_) {
+    sf::Log::line("dropped the late answer of " + url);
+    co_return;
+  }
   if (!(*answer)->ok) {
     sf::Log::line("could not download " + url + ": " + (*answer)->error);
     co_return;

@@ -45,9 +45,12 @@ class Levels : public Singleton<Levels> {
   bool parse(const std::string& text, const std::string& name);
 
  private:
-  sf::Routine download(std::string url);
+  sf::Routine download(std::string url, long load);
   void startLoad();
   bool readLine(const std::string& line, int index, std::string& why);
   bool readBoardLine(const std::string& line, int row, std::string& why);
   static void announceReady();
+
+  // Counts the loads, so that an answer for a load that a later one replaced is dropped.
+  long loads_ = 0;
 };

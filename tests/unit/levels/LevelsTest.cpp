@@ -6,6 +6,11 @@
 #include "engine/FallClock.h"
 #include "modes/FlatJson.h"
 #include "modes/LevelStatus.h"
+#include "modes/ModeSettings.h"
+#include "platform/Services.h"
+#include "platform/WebDownload.h"
+
+#include <map>
 #include "unit/prefs/LogCapture.h"
 
 namespace {
@@ -172,6 +177,40 @@ TEST(LevelStatusTest, RequiredKeysAndNumbersAreChecked) {
     EXPECT_FALSE(LevelStatus::read(json(text), why));
     EXPECT_NE(why.find(reason), std::string::npos) << why;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers only when the test says, in the order it says.
+class ScriptedDownload : public sf::WebDownload {
+ public:
+  void get(const std::string& url, Kind, Done done) override { pending[url] = std::move(done); }
+  void deliver() override {}
+  void answer(const std::string& url, const std::string& body) {
+    auto done = std::move(pending.at(url));
+    pending.erase(url);
+    done(Result{true, body, ""});
+  }
+  std::map<std::string, Done> pending;
+};
+
+TEST(LevelsTest, ALateAnswerForAStageThatWasReplacedIsDropped) {
+  LevelFixture f;
+  ScriptedDownload web;
+  sf::Services::setWebDownload(&web);
+  Vars::isTest = true;
+  f.levels->Load(12);
+  f.levels->Load(13);
+  const std::string folder = ModeSettings::levelFolder;
+  web.answer(folder + "13.txt", file({status, missions, "30,0,0,0,0,0,0,0,0,0,0,"}));
+  f.rt.step(2);
+  web.answer(folder + "12.txt", file({status, missions, "20,0,0,0,0,0,0,0,0,0,0,"}));
+  f.rt.step(2);
+  sf::Services::setWebDownload(nullptr);
+  EXPECT_EQ(f.receiver->resets, 1);
+  EXPECT_EQ(f.levels->cubes[18][0], 30) << "stage 13 stays";
 }
 
 }  // namespace
