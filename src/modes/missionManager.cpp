@@ -105,7 +105,10 @@ void missionManager::setMission() {
 
 void missionManager::showPreview(sf::GameObject* item, int kind, const std::string& country) {
   if (sf::Sprite* script = spriteOf(*item, "scriptImg")) {
-    script->spriteName = getScriptImg(kind) + country;
+    const std::string prefix = getScriptImg(kind);
+    // A kind without a picture shows none.
+    script->enabled = !prefix.empty();
+    script->spriteName = prefix + country;
     script->makePixelPerfect();
   }
 }
@@ -127,6 +130,8 @@ void missionManager::makeMission(sf::GameObject* obj, int mType, int mCount, boo
   if (mType == 0) {
     if (clearObj) clearObj->setActive(true);
     if (clearSprite) clearSprite->enabled = false;
+    // An empty slot shows nothing of the mission it held before.
+    for (const char* child : {"img", "img2", "countTxt"}) showChild(*obj, child, false);
     if (obj->name.find("mission_1") != std::string::npos) {
       missionClear_1 = true;
     } else if (obj->name.find("mission_2") != std::string::npos) {
@@ -136,8 +141,7 @@ void missionManager::makeMission(sf::GameObject* obj, int mType, int mCount, boo
   }
   if (clearObj) clearObj->setActive(false);
   if (clearSprite) clearSprite->enabled = true;
-  showChild(*obj, "img", true);
-  showChild(*obj, "countTxt", true);
+  for (const char* child : {"img", "img2", "countTxt"}) showChild(*obj, child, true);
   showChild(*obj, "scoreObj", false);
   if (sf::GameObject* count = obj->findChild("countTxt")) {
     if (auto* label = count->getComponent<sf::Label>()) label->text = (mType == 1 ? "" : "x") + std::to_string(mCount);

@@ -53,6 +53,7 @@ TEST(MissionTest, AnEmptySecondSlotIsCompleteAtOnceAndThePreviewShowsOneItem) {
   EXPECT_FALSE(s.missions->missionPreview_2->activeSelf());
   EXPECT_EQ(s.missions->missionPreview_1->localPosition, (sf::Vec3{-170, -80, 0}));
   EXPECT_EQ(s.count(s.missions->mission_1), "x10");
+  EXPECT_FALSE(s.missions->mission_2->findChild("countTxt")->activeSelf()) << "an empty slot shows no count";
   for (int rows : {3, 1, 4}) s.missions->checkLine(rows);
   EXPECT_FALSE(s.missions->bothComplete()) << "8 of 10";
   s.missions->checkLine(2);
@@ -129,12 +130,16 @@ TEST(MissionTest, AScoreMissionCompletesWhenTheScoreReachesItsTarget) {
 TEST(MissionTest, CellKindsCountTheirPieceOrImageNumber) {
   // Piece style 2 keeps piece numbers 8 to 14 in its cells: 8 counts for kind 8, 9 for kind 19.
   MissionScene s;
+  s.setUp("8_0", "0_0", 1);
+  EXPECT_FALSE(s.missions->mission_2->findChild("img2")->activeSelf());
   s.setUp("8_0", "19_2", 1);
   s.missions->checkBlock(9);
   EXPECT_EQ(s.missions->missionCount_2, 1);
   s.missions->checkBlock(8);
   EXPECT_TRUE(s.missions->missionClear_1);
   s.setUp("13_1", "17_1");
+  EXPECT_TRUE(s.missions->mission_2->findChild("img2")->activeInHierarchy());
+  EXPECT_EQ(s.missions->mission_2->findChild("img2")->getComponent<sf::Sprite>()->spriteName, "block_0_7");
   s.missions->checkBlock(7);
   s.missions->checkBlock(3);
   EXPECT_TRUE(s.missions->bothComplete());
