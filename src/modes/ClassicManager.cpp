@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "platform/Engine.h"
 #include "platform/ui/Label.h"
@@ -72,9 +73,7 @@ std::string ClassicManager::musicTrack() const {
 }
 
 void ClassicManager::passEnded() {
-  if (score <= Vars::classicBestScore) return;
-  Vars::classicBestScore = score;
-  sf::Engine::current().prefs().setInt("classicBestScore", score);
+  if (!Progress::raiseClassicBest(score)) return;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(score);
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "engine/FallSpeed.h"
 #include "modes/LevelStatus.h"
 #include "modes/Levels.h"
-#include "modes/ModeStore.h"
 #include "modes/missionManager.h"
 #include "platform/Log.h"
 #include "platform/ui/Animator.h"
@@ -74,7 +74,7 @@ void GameManager::start() {
 void GameManager::loadLevel(int stage) {
   continueCount = adContinues;
   if (Levels* levels = Levels::Instance()) levels->Load(stage);
-  ModeStore::raiseLastLevel(Vars::level);
+  Progress::stageStarted(Vars::level);
 }
 
 // ---- game reset
@@ -128,9 +128,9 @@ void GameManager::startAttempt() {
   } else {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
     invoke("goAnim", adBreak);
-    ModeStore::setPlayTime(0);
+    Progress::resetPlayTime();
   }
-  ModeStore::setPlayTime(Vars::playTime + 1);
+  Progress::countStageStart();
 }
 
 // ---- ready
@@ -234,7 +234,7 @@ void GameManager::playBonusRow(int i, int rows) {
 sf::Routine GameManager::clearRoutine() {
   holdDisable();
   stopMusic();
-  Vars::saveLevel(Vars::level);
+  Progress::clearStage(Vars::level);
   logEvent("Clear");
   isContinue = false;
   gameEnd = true;

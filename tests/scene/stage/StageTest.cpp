@@ -1,6 +1,6 @@
 #include "StageScene.h"
 
-#include "modes/ModeSettings.h"
+#include "platform/GameConfig.h"
 #include "platform/Device.h"
 
 namespace {
@@ -231,7 +231,7 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
   sf::Device::setSpawner(previous);
   EXPECT_EQ(rt.prefs().getInt("reviewClick"), 1);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].back(), ModeSettings::storePage);
+  EXPECT_EQ(opened[0].back(), sf::GameConfig::current().store.appPage);
   rt.advance(0.15f);
   EXPECT_EQ(Vars::level, 51) << "the next stage follows the answer";
   rt.prefs().setInt("nextTime", 9);

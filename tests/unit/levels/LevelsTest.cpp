@@ -6,7 +6,7 @@
 #include "engine/FallClock.h"
 #include "modes/FlatJson.h"
 #include "modes/LevelStatus.h"
-#include "modes/ModeSettings.h"
+#include "platform/GameConfig.h"
 #include "platform/Services.h"
 #include "platform/WebDownload.h"
 
@@ -201,14 +201,18 @@ TEST(LevelsTest, ALateAnswerForAStageThatWasReplacedIsDropped) {
   ScriptedDownload web;
   sf::Services::setWebDownload(&web);
   Vars::isTest = true;
+  sf::GameConfig config;
+  config.levelServer.folderUrl = "http://127.0.0.1:9/ZORVIK_NEW/";
+  sf::GameConfig::setCurrent(config);
   f.levels->Load(12);
   f.levels->Load(13);
-  const std::string folder = ModeSettings::levelFolder;
+  const std::string folder = config.levelServer.folderUrl;
   web.answer(folder + "13.txt", file({status, missions, "30,0,0,0,0,0,0,0,0,0,0,"}));
   f.rt.step(2);
   web.answer(folder + "12.txt", file({status, missions, "20,0,0,0,0,0,0,0,0,0,0,"}));
   f.rt.step(2);
   sf::Services::setWebDownload(nullptr);
+  sf::GameConfig::setCurrent(sf::GameConfig{});
   EXPECT_EQ(f.receiver->resets, 1);
   EXPECT_EQ(f.levels->cubes[18][0], 30) << "stage 13 stays";
 }
