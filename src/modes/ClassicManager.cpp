@@ -18,14 +18,7 @@ constexpr float adBreak = 0.3f;
 }  // namespace
 
 void ClassicManager::start() {
-  if (Vars::rotae == 0 && lotBtn) {
-    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
-  }
-  setSize();
-  show(continuePanel, false);
-  show(pausePanel, false);
-  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
-  if (nextBlock) nextBlock->setNext();
+  prepareField();
   makeStage();
   if (readyImg) readyImg->enabled = false;
   makeNextBlock();

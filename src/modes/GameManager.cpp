@@ -53,15 +53,8 @@ void GameManager::showLevelText(sf::Label* label) const {
 }
 
 void GameManager::start() {
-  if (Vars::rotae == 0 && lotBtn) {
-    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
-  }
-  setSize();
-  show(continuePanel, false);
-  show(pausePanel, false);
-  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
+  prepareField();
   show(missionPreviewPanel, false);
-  if (nextBlock) nextBlock->setNext();
   makeStage();
   if (Vars::level == 0) Vars::level = defaultStage;
   loadLevel(Vars::level);

@@ -73,6 +73,17 @@ void PlaySession::logEvent(const char* name) {
 // the pad lays itself out from the stored layout and hand when it starts.
 void PlaySession::awake() { StateLoader::loadOnce(); }
 
+void PlaySession::prepareField() {
+  if (Vars::rotae == 0 && lotBtn) {
+    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
+  }
+  setSize();
+  show(continuePanel, false);
+  show(pausePanel, false);
+  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
+  if (nextBlock) nextBlock->setNext();
+}
+
 void PlaySession::goAnim() { startReady(); }
 
 void PlaySession::startReady() { startRoutine(readyRoutine()); }

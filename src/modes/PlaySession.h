@@ -85,7 +85,9 @@ class PlaySession : public BlockEngine {
   void gameOver() override;
   void backAction() override;
 
-  // Common steps of the modes' routines and resets.
+  // Common steps of the modes' scene start, routines and resets.
+  // The turn button's direction, the screen's proportion, the panels put away, the preview piece.
+  void prepareField();
   void startReady();
   // Play stands still with every panel of the last round gone.
   void enterReady();
