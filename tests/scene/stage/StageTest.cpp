@@ -241,7 +241,6 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
 
 TEST_F(StageTest, BackOnTheReviewPromptClosesItAndTheNextBackGoesHome) {
   writeLevel(52, "0_0", "0_0", {"1111111111."});
-  rt.engine().scenes().add("TITLE", 1, [](sf::GameObject& root) { root.addChild("titleMark"); });
   load(52);
   framesUntilPlay();
   dropFlatPiece(4);
@@ -255,7 +254,7 @@ TEST_F(StageTest, BackOnTheReviewPromptClosesItAndTheNextBackGoesHome) {
   EXPECT_FALSE(shown("gameOverPanel"));
   rt.tapKey(sf::Key::Escape);
   rt.advance(0.35f);
-  EXPECT_TRUE(shown("titleMark"));
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE") << "until the stage list is built, home is the title";
 }
 
 TEST_F(StageTest, TheSlowerFallRewardIsEightHundredthsUpToStage500AndFiveAfter) {
@@ -282,7 +281,6 @@ TEST_F(StageTest, TheSlowerFallRewardIsEightHundredthsUpToStage500AndFiveAfter) 
 
 TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   writeLevel(3000, "0_0", "0_0", {"1111111111."});
-  rt.engine().scenes().add("TITLE", 1, [](sf::GameObject& root) { root.addChild("titleMark"); });
   rt.prefs().setInt("reviewClick", 1);
   load(3000);
   framesUntilPlay();
@@ -294,7 +292,7 @@ TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   EXPECT_TRUE(shown("gameOverPanel")) << "no reset: the result stays";
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   rt.advance(0.35f);
-  EXPECT_TRUE(shown("titleMark"));
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE") << "until the stage list is built, home is the title";
 }
 
 TEST_F(StageTest, PausingDuringTheResumeCountdownOpensNoPanel) {
