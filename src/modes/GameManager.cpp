@@ -249,6 +249,9 @@ sf::Routine GameManager::clearRoutine() {
 // ---- the result panel's next stage
 
 void GameManager::next() {
+  // A second tap before the next stage is under way would skip one.
+  if (nextPending) return;
+  nextPending = true;
   isSpeedDecrease = false;
   if (!askReviewAtNextPress()) invoke("goNext", toNextStage);
   playButton();
@@ -256,6 +259,7 @@ void GameManager::next() {
 }
 
 void GameManager::goNext() {
+  nextPending = false;
   continueTime = 0;
   Vars::level += 1;
   loadLevel(Vars::level);

@@ -75,6 +75,8 @@ class GameManager : public PlaySession {
 
   bool isSpeedDecrease = false;
   float decreaseSpeed = 0.0f;
+  // The next-stage button was pressed and the next stage is not yet asked for.
+  bool nextPending = false;
   // The start interval the level gave, for play after a continue.
   float levelStartSpeed = 0.0f;
 };

@@ -217,9 +217,12 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
     game->next();
     EXPECT_EQ(game->reviewOpen(), prompt) << before;
     EXPECT_EQ(rt.prefs().getInt("nextTime"), before + 1);
-    game->closeReview();
-    game->cancelInvokes();
+    if (prompt) {
+      EXPECT_TRUE(rt.pressButton("reviewNoBtn"));
+    }
+    rt.advance(0.15f);
   }
+  EXPECT_EQ(Vars::level, 56) << "every press led to the next stage, after the prompt or at once";
   std::vector<std::vector<std::string>> opened;
   auto previous = sf::Device::setSpawner([&](const std::vector<std::string>& argv) {
     opened.push_back(argv);
@@ -233,7 +236,7 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].back(), sf::GameConfig::current().store.appPage);
   rt.advance(0.15f);
-  EXPECT_EQ(Vars::level, 51) << "the next stage follows the answer";
+  EXPECT_EQ(Vars::level, 57) << "the next stage follows the answer";
   rt.prefs().setInt("nextTime", 9);
   game->next();
   EXPECT_FALSE(game->reviewOpen()) << "never again once accepted";
@@ -287,8 +290,9 @@ TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   dropFlatPiece(4);
   while (!shown("gameOverPanel")) rt.step(1);
   ASSERT_TRUE(rt.pressButton("nextBtn"));
+  EXPECT_TRUE(rt.pressButton("nextBtn")) << "the panel stays while the next stage is asked for";
   rt.advance(1.0f);
-  EXPECT_EQ(Vars::level, 3001);
+  EXPECT_EQ(Vars::level, 3001) << "a second tap skips no stage";
   EXPECT_TRUE(shown("gameOverPanel")) << "no reset: the result stays";
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   rt.advance(0.35f);
