@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/SceneRegistry.h"
+#include "bot/BotPlayer.h"
+#include "core/Vars.h"
+#include "engine/BlockEngine.h"
+#include "platform/Assets.h"
+#include "platform/Log.h"
+#include "platform/MemoryPrefs.h"
+#include "platform/Random.h"
+#include "platform/RecordingAdNetwork.h"
+#include "platform/Services.h"
+#include "platform/null/HeadlessRuntime.h"
+#include "replay/PlayHash.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "support/FakeAdNetwork.h"
+
+namespace {
+
+// Frame times of a real window: mostly a 60th of a second, now and then a slow or a fast frame.
+float frameTime(int frame) {
+  if (frame % 97 == 0) return 1.0f / 24.0f;
+  if (frame % 13 == 0) return 1.0f / 144.0f;
+  return 1.0f / 60.0f;
+}
+
+struct Session {
+  Session() : quiet(sf::Log::setSink([](const std::string&) {})) {
+    Vars::resetToInitial();
+    sf::Assets::setRoot(STACKFALL_SOURCE_DIR "/assets");
+  }
+  ~Session() {
+    sf::Services::setAdNetwork(nullptr);
+    sf::Assets::setRoot("");
+    Vars::resetToInitial();
+    sf::Log::setSink(quiet);
+  }
+  sf::Log::Sink quiet;
+};
+
+// A tap of the finger on the named button, as the player would make it: down this frame, up the next.
+void tap(sf::HeadlessRuntime& rt, const char* name) {
+  sf::GameObject* button = rt.find(name);
+  ASSERT_NE(button, nullptr) << name;
+  const sf::Vec3 at = button->worldPosition();
+  rt.engine().input().queueFinger(true, at.x, at.y);
+  rt.engine().frame(1.0f / 60.0f);
+  rt.engine().input().queueFinger(false, at.x, at.y);
+}
+
+// Plays a scene with a recorder on: the script acts on each frame before it runs.
+sf::Replay record(const char* scene, int level, int frames, const std::function<void(sf::HeadlessRuntime&, int)>& script,
+                  FakeAdNetwork& fake) {
+  sf::RecordingAdNetwork ads(fake);
+  sf::Services::setAdNetwork(&ads);
+  sf::Random::seed(5);
+  std::vector<sf::Replay> done;
+  ReplayRecorder recorder(&ads, [&](sf::Replay&& r) { done.push_back(std::move(r)); });
+  {
+    sf::HeadlessRuntime rt(1.0f / 60.0f);
+    rt.engine().setFrameObserver(&recorder);
+    SceneRegistry::registerAll(rt.engine().scenes());
+    Vars::level = level;
+    rt.loadScene(scene);
+    for (int f = 0; f < frames; ++f) {
+      script(rt, f);
+      rt.engine().frame(frameTime(f));
+    }
+    recorder.finish();
+    rt.engine().setFrameObserver(nullptr);
+  }
+  sf::Services::setAdNetwork(nullptr);
+  EXPECT_EQ(done.size(), 1u);
+  return done.empty() ? sf::Replay{} : done.front();
+}
+
+void attachBot(sf::HeadlessRuntime& rt, BotStrength strength) {
+  auto* game = rt.engine().findObjectsOfType<BlockEngine>().front();
+  rt.engine().createObject("Bot").addComponent<BotPlayer>().drive(*game, PieceStyle{Vars::mode, Vars::rotae}, strength);
+}
+
+// A classic game: soft drops only until the stack reaches the top, a continue paid with a rewarded
+// ad, then the bot plays on.
+sf::Replay classicWithAContinue(FakeAdNetwork& fake) {
+  return record(
+      "CLASSIC", 0, 6000,
+      [&](sf::HeadlessRuntime& rt, int f) {
+        auto* game = rt.engine().findObjectsOfType<BlockEngine>().front();
+        if (f == 30)
+          for (auto* ad : fake.live) ad->finishLoad(true);
+        if (f < 2000 && !game->gameEnd && f % 2 == 0) {
+          rt.engine().input().queueKey(sf::Key::Down, true);
+          rt.engine().input().queueKey(sf::Key::Down, false);
+        }
+        if (f == 2000) {
+          ASSERT_TRUE(game->gameEnd) << "soft drops alone fill the board";
+          tap(rt, "continueBtn_ad");
+        }
+        if (f == 2100) {
+          // The ad the continue opened is watched to its end.
+          std::vector<FakeAdNetwork::FakeAd*> shown;
+          for (auto* ad : fake.live)
+            if (ad->shows > 0) shown.push_back(ad);
+          ASSERT_EQ(shown.size(), 1u);
+          shown.front()->close(true);
+        }
+        if (f == 2200) attachBot(rt, BotStrength::Strong);
+      },
+      fake);
+}
+
+struct Played {
+  std::size_t frames = 0;
+  std::optional<std::size_t> mismatch;
+  std::uint32_t lastHash = 0;
+};
+
+Played playBack(const sf::Replay& replay) {
+  sf::HeadlessRuntime rt(1.0f / 60.0f);
+  SceneRegistry::registerAll(rt.engine().scenes());
+  ReplayPlayer player(replay);
+  std::string error;
+  EXPECT_TRUE(player.start(rt.engine(), error)) << error;
+  while (player.playFrame()) {
+  }
+  return {player.framesPlayed(), player.firstMismatch(), PlayHash::of(rt.engine())};
+}
+
+TEST(ReplayTest, AClassicGameWithAnAdContinuePlaysBackFrameByFrame) {
+  Session session;
+  FakeAdNetwork fake;
+  const sf::Replay replay = classicWithAContinue(fake);
+  ASSERT_GE(replay.frames.size(), 6000u);
+  EXPECT_EQ(replay.scene, "CLASSIC");
+  bool closed = false;
+  for (const auto& frame : replay.frames)
+    for (const auto& outcome : frame.ads) closed = closed || outcome.event == sf::Replay::AdEvent::Closed;
+  EXPECT_TRUE(closed) << "the continue's ad is part of the recording";
+  EXPECT_GT(replay.bestScore, 1000);
+
+  const Played played = playBack(replay);
+  EXPECT_EQ(played.frames, replay.frames.size());
+  EXPECT_FALSE(played.mismatch.has_value()) << "first differing frame " << played.mismatch.value_or(0);
+  EXPECT_EQ(played.lastHash, replay.frames.back().hash);
+}
+
+TEST(ReplayTest, AStageGamePlaysBackFrameByFrame) {
+  Session session;
+  FakeAdNetwork fake;
+  const sf::Replay replay = record("LEVEL", 1, 4000, [&](sf::HeadlessRuntime& rt, int f) {
+    if (f == 1) attachBot(rt, BotStrength::Medium);
+  }, fake);
+  ASSERT_EQ(replay.frames.size(), 4000u);
+  EXPECT_NE(replay.levelHash, 0u);
+  const Played played = playBack(replay);
+  EXPECT_EQ(played.frames, 4000u);
+  EXPECT_FALSE(played.mismatch.has_value()) << "first differing frame " << played.mismatch.value_or(0);
+}
+
+// A replay whose input was changed plays differently, and the check says from which frame.
+TEST(ReplayTest, AChangedInputIsFoundAtItsFrame) {
+  Session session;
+  FakeAdNetwork fake;
+  sf::Replay replay = classicWithAContinue(fake);
+  std::size_t changed = 0;
+  for (std::size_t i = 100; i < replay.frames.size(); ++i) {
+    if (replay.frames[i].input.empty()) continue;
+    replay.frames[i].input.clear();
+    changed = i;
+    break;
+  }
+  ASSERT_GT(changed, 0u);
+  const Played played = playBack(replay);
+  ASSERT_TRUE(played.mismatch.has_value());
+  EXPECT_GE(*played.mismatch, changed);
+  EXPECT_LT(*played.mismatch, changed + 10);
+}
+
+// From a paused replay the player takes over on the board the replay had reached, on a copy of
+// the settings: the player's own store keeps its best score.
+TEST(ReplayTest, PlayFromHereContinuesFromTheSameBoardOnACopyOfTheSettings) {
+  Session session;
+  FakeAdNetwork fake;
+  const sf::Replay replay = classicWithAContinue(fake);
+  sf::MemoryPrefs playersOwn;
+  sf::HeadlessRuntime rt(1.0f / 60.0f, &playersOwn);
+  SceneRegistry::registerAll(rt.engine().scenes());
+  ReplayPlayer player(replay);
+  std::string error;
+  ASSERT_TRUE(player.start(rt.engine(), error)) << error;
+  const std::size_t stop = 4500;
+  while (player.framesPlayed() < stop) ASSERT_TRUE(player.playFrame());
+  ASSERT_FALSE(player.firstMismatch().has_value());
+  EXPECT_EQ(PlayHash::of(rt.engine()), replay.frames[stop - 1].hash);
+
+  player.takeOver();
+  EXPECT_FALSE(player.playFrame()) << "recorded frames stop once the player has taken over";
+  auto* game = rt.engine().findObjectsOfType<BlockEngine>().front();
+  // Wait for a falling piece, then step it right with the player's own key.
+  for (int f = 0; f < 200 && !game->playRunning(); ++f) rt.step();
+  ASSERT_TRUE(game->playRunning()) << game->isStart << game->isPark << game->gameEnd << game->isPause << (rt.engine().modal() != nullptr);
+  const float x = game->moveBlock->gameObject().localPosition.x;
+  rt.tapKey(sf::Key::Right);
+  rt.step();
+  EXPECT_TRUE(game->moveBlock->gameObject().localPosition.x != x || game->isPark) << "the live key moved the piece";
+  EXPECT_GT(player.prefs().getInt("classicBestScore"), 0);
+  EXPECT_EQ(playersOwn.getInt("classicBestScore"), 0);
+  EXPECT_FALSE(playersOwn.hasKey("classicBestScore"));
+}
+
+}  // namespace
