@@ -10,6 +10,7 @@ class Fonts;
 namespace sf {
 class Engine;
 class Prefs;
+class RecordingAdNetwork;
 }  // namespace sf
 
 // One run of the game: settings store, art and sound, outside services, the scenes, and then
@@ -27,6 +28,11 @@ class GameApp {
   int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
   int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
   void startScene(sf::Engine& engine, const std::string& firstScene);
+  int verifyReplay(const std::string& path);
+  int watchReplay(art::Fonts& fonts, const std::string& path);
 
   AppOptions options_;
+  // Where the games of a window run are kept as replays; empty when they are not kept.
+  std::string replayDataDir_;
+  sf::RecordingAdNetwork* recordingAds_ = nullptr;
 };

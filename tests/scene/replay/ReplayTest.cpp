@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -8,16 +13,20 @@
 #include "core/Vars.h"
 #include "engine/BlockEngine.h"
 #include "platform/Assets.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/Random.h"
 #include "platform/RecordingAdNetwork.h"
+#include "platform/ReplayCodec.h"
+#include "platform/ReplayLibrary.h"
 #include "platform/Services.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "replay/PlayHash.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
 #include "support/FakeAdNetwork.h"
+#include "unit/prefs/TempDir.h"
 
 namespace {
 
@@ -210,6 +219,74 @@ TEST(ReplayTest, PlayFromHereContinuesFromTheSameBoardOnACopyOfTheSettings) {
   EXPECT_GT(player.prefs().getInt("classicBestScore"), 0);
   EXPECT_EQ(playersOwn.getInt("classicBestScore"), 0);
   EXPECT_FALSE(playersOwn.hasKey("classicBestScore"));
+}
+
+// The data directory keeps the last 50 games and, per scene, the one with the best score.
+TEST(ReplayTest, TheLibraryKeepsTheLastFiftyAndTheBestOfEachScene) {
+  sf::test::TempDir dir;
+  sf::ReplayLibrary library(dir.path());
+  const int scores[] = {10, 900, 30, 40, 50, 60, 70, 80, 90, 100};
+  for (int i = 0; i < 53; ++i) {
+    sf::Replay r;
+    r.scene = i % 2 ? "CLASSIC" : "LEVEL";
+    r.bestScore = scores[i % 10] + i;
+    r.frames.resize(1);
+    std::string error;
+    ASSERT_TRUE(library.save(r, error)) << error;
+  }
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(library.dir()))
+    kept += entry.path().filename().string().rfind("replay-", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(kept, 50);
+  std::string error;
+  const auto best = [&](const char* scene) {
+    const auto bytes = sf::AtomicFile::read(library.dir() + "/best-" + scene + ".sfr", sf::ReplayCodec::maxBytes, error);
+    const auto r = bytes ? sf::ReplayCodec::decode(*bytes, error) : std::nullopt;
+    return r ? r->bestScore : -1;
+  };
+  EXPECT_EQ(best("CLASSIC"), 900 + 51);
+  EXPECT_EQ(best("LEVEL"), 90 + 48);
+}
+
+struct GameRun {
+  int code;
+  std::string output;
+};
+
+GameRun runGame(const std::string& args) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STACKFALL_BINARY) + " " + args + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = pipe ? pclose(pipe) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The game checks a kept replay from the command line, and names what is wrong with a cut one.
+TEST(ReplayTest, TheCommandLineVerifiesAReplayAndRefusesACutOne) {
+  sf::Replay replay;
+  {
+    Session session;
+    FakeAdNetwork fake;
+    replay = record("CLASSIC", 0, 1500, [&](sf::HeadlessRuntime& rt, int f) {
+      if (f == 1) attachBot(rt, BotStrength::Strong);
+    }, fake);
+  }
+  sf::test::TempDir dir;
+  const auto bytes = sf::ReplayCodec::encode(replay);
+  std::string error;
+  ASSERT_TRUE(sf::AtomicFile::write(dir.file("game.sfr"), bytes, error)) << error;
+  const GameRun ok = runGame("--verify-replay " + dir.file("game.sfr"));
+  EXPECT_EQ(ok.code, 0) << ok.output;
+  EXPECT_NE(ok.output.find("replay verified: 1500 frames of CLASSIC"), std::string::npos) << ok.output;
+
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  ASSERT_TRUE(sf::AtomicFile::write(dir.file("cut.sfr"), cut, error)) << error;
+  const GameRun refused = runGame("--verify-replay " + dir.file("cut.sfr"));
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.output.find("cannot read the replay"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("cut short"), std::string::npos) << refused.output;
 }
 
 }  // namespace
