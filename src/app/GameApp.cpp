@@ -220,8 +220,12 @@ int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string&
   startScene(rt.engine(), firstScene);
   rt.advance(options_.advanceSeconds);
   sf::Services::setScreenCapture(nullptr);
+  return writeScreenshot(rt.engine(), fonts);
+}
+
+int GameApp::writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const {
   if (!options_.screenshot) return 0;
-  const sf::Image shot = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
+  const sf::Image shot = sf::OffscreenRenderer::capture(engine, fonts, 720, 1280);
   std::string error = "nothing was drawn";
   if (!shot.empty() && sf::PngCodec::write(*options_.screenshot, shot, error)) return 0;
   printLine("stackfall: could not write the screenshot: " + error);
@@ -279,8 +283,11 @@ int GameApp::verifyReplay(const std::string& path) {
     printLine("stackfall: " + error);
     return 1;
   }
+  // The game's own log lines would only repeat what the recording already said.
+  const auto quiet = sf::Log::setSink([](const std::string&) {});
   while (!player.firstMismatch() && player.playFrame()) {
   }
+  sf::Log::setSink(quiet);
   if (const auto frame = player.firstMismatch()) {
     printLine("stackfall: the replay differs from its recording at frame " + std::to_string(*frame + 1) + " of " +
               std::to_string(player.frameCount()));
@@ -291,9 +298,29 @@ int GameApp::verifyReplay(const std::string& path) {
   return 0;
 }
 
+int GameApp::watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay) {
+  sf::HeadlessRuntime rt(1.0f / 120.0f);
+  wire(rt.engine(), options_);
+  ReplayPlayer player(replay);
+  std::string error;
+  if (!player.start(rt.engine(), error)) {
+    printLine("stackfall: " + error);
+    return 1;
+  }
+  ReplayWatch watch(rt.engine(), player);
+  // Watched as in the window, for --advance seconds of the recorded game.
+  double seconds = 0.0;
+  while (seconds < options_.advanceSeconds && player.framesPlayed() < player.frameCount()) {
+    seconds += player.replay().frames[player.framesPlayed()].dt;
+    watch.frame(0.0f);
+  }
+  return writeScreenshot(rt.engine(), fonts);
+}
+
 int GameApp::watchReplay(art::Fonts& fonts, const std::string& path) {
   const auto replay = loadReplay(path);
   if (!replay) return 1;
+  if (options_.headless) return watchReplayHeadless(fonts, *replay);
   sf::NullAudio silence;
   std::unique_ptr<sf::AudioBackend> audio;
   sf::Engine engine;

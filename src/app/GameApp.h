@@ -11,6 +11,7 @@ namespace sf {
 class Engine;
 class Prefs;
 class RecordingAdNetwork;
+struct Replay;
 }  // namespace sf
 
 // One run of the game: settings store, art and sound, outside services, the scenes, and then
@@ -30,6 +31,8 @@ class GameApp {
   void startScene(sf::Engine& engine, const std::string& firstScene);
   int verifyReplay(const std::string& path);
   int watchReplay(art::Fonts& fonts, const std::string& path);
+  int watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay);
+  int writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const;
 
   AppOptions options_;
   // Where the games of a window run are kept as replays; empty when they are not kept.

@@ -9,13 +9,16 @@
 namespace {
 
 constexpr int statusDepth = 1000;
-constexpr float statusY = 610.0f;
+constexpr float statusY = 618.0f;
+constexpr float helpY = 593.0f;
+constexpr sf::Color gold{1.0f, 0.9f, 0.3f, 1.0f};
 
 }  // namespace
 
 ReplayWatch::ReplayWatch(sf::Engine& engine, ReplayPlayer& player) : engine_(engine), player_(player) {
   sf::GameObject& root = engine.createObject("ReplayWatch", &engine.persistentRoot());
-  status_ = &uikit::label(root, "replayStatus", "", 0, statusY, 24, statusDepth, {1.0f, 0.9f, 0.3f, 1.0f});
+  status_ = &uikit::label(root, "replayStatus", "", 0, statusY, 24, statusDepth, gold);
+  help_ = &uikit::label(root, "replayHelp", "", 0, helpY, 17, statusDepth, gold);
   showStatus();
 }
 
@@ -74,11 +77,14 @@ void ReplayWatch::frame(float dt) {
 void ReplayWatch::showStatus() {
   if (!status_) return;
   if (player_.takenOver()) {
-    status_->text = "PLAYING FROM HERE - nothing is stored";
+    status_->text = "PLAYING FROM HERE";
+    help_->text = "nothing of this game is stored";
     return;
   }
-  const std::string where = std::to_string(player_.framesPlayed()) + "/" + std::to_string(player_.frameCount());
+  const std::string where = std::to_string(player_.framesPlayed()) + " / " + std::to_string(player_.frameCount());
   const std::string state = paused_ ? "PAUSED" : std::to_string(speed_) + "x";
-  const std::string differs = player_.firstMismatch() ? "  DIFFERS" : "";
-  status_->text = "REPLAY " + state + "  " + where + differs + "   Space pause  Right step  Up/Down speed  Shift play";
+  const std::string differs = player_.firstMismatch() ? "   DIFFERS FROM ITS RECORDING" : "";
+  status_->text = "REPLAY  " + state + "   frame " + where + differs;
+  help_->text = paused_ ? "Space play   Right next frame   Up/Down speed   Shift play from here"
+                        : "Space pause   Up/Down speed 1x 2x 4x   Shift play from here";
 }

@@ -12,7 +12,8 @@ class ReplayPlayer;
 // A replay watched in the window. The game's own keys steer the watching instead of the game:
 // Space pauses and goes on, Right Arrow steps one frame while paused, Up and Down Arrows choose
 // 1x, 2x or 4x, Shift plays on from here (the player takes over, on the replay's settings in
-// memory), Escape quits. A line at the top of the screen says where the replay stands.
+// memory), Escape quits. Two lines at the top of the screen say where the replay stands and
+// which keys do what.
 class ReplayWatch {
  public:
   ReplayWatch(sf::Engine& engine, ReplayPlayer& player);
@@ -27,6 +28,7 @@ class ReplayWatch {
   sf::Engine& engine_;
   ReplayPlayer& player_;
   sf::Label* status_ = nullptr;
+  sf::Label* help_ = nullptr;
   int speed_ = 1;
   bool paused_ = false;
   bool step_ = false;
