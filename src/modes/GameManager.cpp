@@ -67,7 +67,8 @@ void GameManager::start() {
 void GameManager::loadLevel(int stage) {
   continueCount = adContinues;
   if (Levels* levels = Levels::Instance()) levels->Load(stage);
-  Progress::stageStarted(Vars::level);
+  // A stage past the last is never remembered: the title would open a stage that cannot start.
+  if (Vars::level >= 1 && Vars::level <= Vars::maxLevel) Progress::stageStarted(Vars::level);
 }
 
 // ---- game reset

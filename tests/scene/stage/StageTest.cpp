@@ -293,6 +293,7 @@ TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   EXPECT_TRUE(rt.pressButton("nextBtn")) << "the panel stays while the next stage is asked for";
   rt.advance(1.0f);
   EXPECT_EQ(Vars::level, 3001) << "a second tap skips no stage";
+  EXPECT_EQ(rt.prefs().getInt("lastLevel"), 3000) << "a stage that does not exist is not remembered";
   EXPECT_TRUE(shown("gameOverPanel")) << "no reset: the result stays";
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   rt.advance(0.35f);
