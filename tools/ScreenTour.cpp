@@ -3,6 +3,7 @@
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/MoreLayout.h"
@@ -11,7 +12,6 @@
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
-#include "menus/ChseckRedudiv.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
 #include "modes/missionManager.h"
@@ -86,12 +86,14 @@ class Tour {
   // A Korean player's first start: the consent screen, then the title, its panels and the
   // more-games panel.
   bool walkMenus() {
-    ChseckRedudiv::deviceCountry = [] { return std::string("KR"); };
+    setenv("LC_ALL", "ko_KR.UTF-8", 1);
     rt_.loadScene("CONSENT");
     rt_.step(2);
     bool ok = rt_.pressButton("check_1");
     ok = shoot("consent-kr") && ok;
     ok = rt_.pressButton("check_2") && ok;
+    // The rest of the tour shows the title as most of the world sees it.
+    unsetenv("LC_ALL");
     rt_.advance(1.5f);
     ok = shoot("title") && ok;
     ok = rt_.pressButton("optionBtn") && ok;
@@ -105,7 +107,6 @@ class Tour {
     ok = rt_.pressButton("moreGamesBtn") && ok;
     rt_.advance(0.5f);
     ok = shoot("more-games") && ok;
-    ChseckRedudiv::deviceCountry = nullptr;
     return ok;
   }
 

@@ -53,6 +53,7 @@ struct ValueOption {
 
 const ValueOption valueOptions[] = {
     {"--data-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.dataDir = v; return {}; }},
+    {"--cloud-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.cloudDir = v; return {}; }},
     {"--font-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.fontDir = v; return {}; }},
     {"--scene", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.scene = v; return {}; }},
     {"--assets", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.assetsDir = v; return {}; }},
@@ -125,6 +126,9 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --version              show the version and exit\n"
          "  --data-dir DIR         keep settings and analytics in DIR\n"
          "                         (default: $XDG_DATA_HOME/stackfall or ~/.local/share/stackfall)\n"
+         "  --cloud-dir DIR        keep saved games and leaderboards in DIR, which several data\n"
+         "                         directories may share (default: stackfall-cloud beside the\n"
+         "                         data directory)\n"
          "  --seed N               seed the random source, to replay a game\n"
          "  --scene NAME           start in the scene NAME (" + sceneNames + ")\n"
          "  --stage N              play stage N (starts in LEVEL unless --scene says otherwise)\n"

@@ -16,6 +16,7 @@ struct AppOptions {
   bool testBuild = false;
   bool debugKeys = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
   std::optional<std::string> assetsDir;
   std::optional<int> stage;
