@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float adBreak = 0.3f;
-constexpr float toNextStage = 0.1f;
 constexpr float previewTime = 2.5f;
 constexpr float readyStep = 0.3f;
 constexpr float clearFanfare = 2.05f;
