@@ -34,7 +34,7 @@ std::int64_t BotBrain::bestSecond(const BitBoard& board, int num, int rot) {
     const int rows = after.place(o, p.row, p.col);
     const int landing = 2 * (p.row - o.pivotRow) + o.rows;
     const std::int64_t score =
-        BoardScore::of(after).weighted(weights_) + weights_.rowsCleared * rows + weights_.landingHeight * landing / 2;
+        BoardScore::of(after).weighted(weights_) + weights_.forRows(rows) + weights_.landingHeight * landing / 2;
     best = std::max(best, score);
   }
   scored_ += static_cast<std::int64_t>(secondPlaces_.size());
@@ -54,7 +54,7 @@ BotChoice BotBrain::bestOf(const BitBoard& board, int num, PieceState start, int
     const PieceShapes::Orientation& o = piece.at(p.orientation);
     const int rows = after.place(o, p.row, p.col);
     const int landing = 2 * (p.row - o.pivotRow) + o.rows;
-    std::int64_t score = weights_.rowsCleared * rows + weights_.landingHeight * landing / 2;
+    std::int64_t score = weights_.forRows(rows) + weights_.landingHeight * landing / 2;
     const bool second = lookahead_ && secondNum >= 1 && secondNum <= GRID::pieceCount(style_.mode);
     score += second ? bestSecond(after, secondNum, secondRot) : BoardScore::of(after).weighted(weights_);
     ++scored_;

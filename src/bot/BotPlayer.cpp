@@ -18,6 +18,10 @@ void BotPlayer::drive(BlockEngine& engine, PieceStyle style, BotStrength strengt
   lastSpawn_ = -1;
 }
 
+void BotPlayer::setWeights(const ScoreWeights& weights) {
+  if (brain_) brain_->setWeights(weights);
+}
+
 std::optional<PieceState> BotPlayer::pieceState() const {
   if (!engine_->moveBlock) return std::nullopt;
   const sf::Vec3 pos = engine_->moveBlock->gameObject().localPosition;

@@ -20,6 +20,8 @@ class BotPlayer : public sf::Component {
  public:
   void drive(BlockEngine& engine, PieceStyle style, BotStrength strength);
   void update(float dt) override;
+  // What the missions of the level ask for now; the caller tells the bot as they change.
+  void setWeights(const ScoreWeights& weights);
 
   // Pieces the bot has finished steering (each parked or lost to a game over).
   int piecesPlayed() const { return piecesPlayed_; }

@@ -32,3 +32,16 @@ ScoreWeights ScoreWeights::wantingRows(int rowsLeft) const {
   if (rowsLeft > 0) out.rowsCleared = std::max(rowsCleared, -holes) + 200;
   return out;
 }
+
+ScoreWeights ScoreWeights::wantingRowsAtOnce(int rows) const {
+  ScoreWeights out = *this;
+  out.rowsAtOnce = rows;
+  // Worth more than the holes and height a stack kept open for it costs on the way.
+  out.rowsAtOnceBonus = rows > 1 ? 20000 : 0;
+  return out;
+}
+
+int ScoreWeights::forRows(int rows) const {
+  if (rowsAtOnce <= 1 || rows == 0) return rowsCleared * rows;
+  return rows >= rowsAtOnce ? rowsCleared * rows + rowsAtOnceBonus : -rowsCleared * rows;
+}

@@ -12,11 +12,19 @@ struct ScoreWeights {
   int bumpiness = 0;
   // Each taken place in the four rows under the top, where the next piece appears.
   int nearTop = 0;
+  // A mission that asks for this many rows at once: such a clear earns the bonus, a smaller one
+  // counts against (0: no such mission).
+  int rowsAtOnce = 0;
+  int rowsAtOnceBonus = 0;
 
   // Survival first: few holes, a flat and low stack, rows cleared as they come.
   static ScoreWeights strong();
   // A careless player: holes and wells matter little, height not at all.
   static ScoreWeights weak();
-  // What a mission asks for shifts the weights: rows to clear make clearing worth more.
+  // What a mission asks for shifts the weights: rows to clear (or a score to reach, which rows
+  // bring) make clearing worth more; rows at once make the bot build up for them.
   ScoreWeights wantingRows(int rowsLeft) const;
+  ScoreWeights wantingRowsAtOnce(int rows) const;
+  // The part of a placement's score that the rows it clears bring.
+  int forRows(int rows) const;
 };

@@ -92,4 +92,35 @@ TEST(BotBrainTest, APlacementThatEndsTheGameScoresAsALoss) {
   EXPECT_GT(brain.choose(view).score, -1000000000000LL);
 }
 
+// A mission for two rows at once: the bot leaves a single for later and takes the double.
+TEST(BotBrainTest, AMissionForRowsAtOnceLeavesTheSingleForTheDouble) {
+  BotView view;
+  view.board = bitsOf({"XXXXXXXXX..", "XXXXXXXXX.X"});
+  view.piece = BotBrain::spawnState(20, 1, true);
+  view.nextNum = 4;
+  const struct {
+    int piece;
+    bool mission;
+    int rows;
+  } cases[] = {
+      {1, true, 0},   // the upright bar in column 9 would clear only the lower row: it waits
+      {7, true, 2},   // the T fills both rows
+      {7, false, 2},
+  };
+  for (const auto& c : cases) {
+    const ScoreWeights weights = c.mission ? ScoreWeights::strong().wantingRowsAtOnce(2) : ScoreWeights::strong();
+    BotBrain brain({0, 1}, SearchRules{}, weights, false);
+    view.pieceNum = c.piece;
+    const BotChoice choice = brain.choose(view);
+    ASSERT_TRUE(choice.found);
+    BitBoard after = view.board;
+    EXPECT_EQ(after.place(brain.shapes(c.piece).at(choice.target.orientation), choice.target.row, choice.target.col), c.rows)
+        << "piece " << c.piece << " mission " << c.mission;
+  }
+  const ScoreWeights doubles = ScoreWeights::strong().wantingRowsAtOnce(2);
+  EXPECT_LT(doubles.forRows(1), 0);
+  EXPECT_GT(doubles.forRows(2), 10000);
+  EXPECT_EQ(ScoreWeights::strong().forRows(3), 3 * ScoreWeights::strong().rowsCleared);
+}
+
 }  // namespace
