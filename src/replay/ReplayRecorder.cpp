@@ -6,6 +6,7 @@
 #include "modes/Levels.h"
 #include "platform/Random.h"
 #include "platform/RecordingAdNetwork.h"
+#include "platform/ReplayCodec.h"
 #include "replay/PlayHash.h"
 #include "replay/ReplayStart.h"
 
@@ -76,6 +77,8 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
     replay_->frames.push_back(std::move(frame));
     for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
     if (scene_ == "LEVEL") noteLevel();
+    // A visit longer than a replay may hold is kept up to there; the rest goes unrecorded.
+    if (replay_->frames.size() >= sf::ReplayCodec::maxFrames) finish();
   }
   // A scene loaded at the end of this frame starts its visit before its first frame.
   followScene(engine);
