@@ -4,6 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/ui/UiKit.h"
 
 namespace sf {
 
@@ -98,19 +99,17 @@ bool PlaybackAdNetwork::takeOpening(const PlayedAd& ad) {
 
 void PlaybackAdNetwork::openBreak() {
   if (!Engine::exists() || break_.get()) return;
-  Engine& engine = Engine::current();
-  GameObject& pause = engine.createObject("ReplayAdBreak", &engine.persistentRoot());
+  // The same modal panel an ad's own panel is, with the same pause of the application.
+  GameObject& pause = uikit::openModal("ReplayAdBreak");
   pause.addComponent<PlaybackAdDriver>(*this);
   break_ = ObjectRef(&pause);
-  engine.setModal(&pause);
 }
 
 void PlaybackAdNetwork::closeBreak() {
   GameObject* pause = break_.get();
   if (!pause || !Engine::exists()) return;
-  Engine::current().setModal(nullptr);
-  pause->destroy();
   break_ = ObjectRef();
+  uikit::closeModal(*pause);
 }
 
 void PlaybackAdNetwork::forget(PlayedAd& ad) { std::erase(ads_, &ad); }
@@ -125,6 +124,7 @@ void PlayedAd::show() {
   if (!loaded_ || !network_) return;
   loaded_ = false;
   showing_ = true;
+  if (network_->showStandsStill()) network_->openBreak();
   if (network_->takeOpening(*this)) call(events.opening);
 }
 

@@ -32,6 +32,9 @@ class PlaybackAdNetwork : public AdNetwork {
   bool takeOpening(const PlayedAd& ad);
   void openBreak();
   void closeBreak();
+  // Whether the game stood still in the frame after this one: an ad shown now then covered it.
+  void setShowStandsStill(bool standsStill) { showStandsStill_ = standsStill; }
+  bool showStandsStill() const { return showStandsStill_; }
   void forget(PlayedAd& ad);
 
  private:
@@ -46,6 +49,7 @@ class PlaybackAdNetwork : public AdNetwork {
   std::vector<Replay::AdOutcome> pending_;
   ObjectRef driver_;
   ObjectRef break_;
+  bool showStandsStill_ = false;
 };
 
 class PlayedAd : public Ad {

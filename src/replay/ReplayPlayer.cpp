@@ -49,6 +49,7 @@ void ReplayPlayer::frameStarting(sf::Engine& engine, float /*dt*/) {
   const sf::Replay::Frame& frame = replay_.frames[next_];
   for (const sf::Input::Event& event : frame.input) engine.input().queue(event);
   ads_.setFrameOutcomes(frame.ads);
+  ads_.setShowStandsStill(next_ + 1 < replay_.frames.size() && replay_.frames[next_ + 1].stoodStill);
   // The game stands still where it stood behind an ad, unless a panel of its own does that now.
   if (frame.stoodStill && !engine.modal()) ads_.openBreak();
   if (!frame.stoodStill) ads_.closeBreak();

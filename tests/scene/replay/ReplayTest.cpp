@@ -25,6 +25,7 @@
 #include "replay/PlayHash.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
+#include "services/local/HouseAdNetwork.h"
 #include "support/FakeAdNetwork.h"
 #include "unit/prefs/TempDir.h"
 
@@ -63,8 +64,8 @@ void tap(sf::HeadlessRuntime& rt, const char* name) {
 
 // Plays a scene with a recorder on: the script acts on each frame before it runs.
 sf::Replay record(const char* scene, int level, int frames, const std::function<void(sf::HeadlessRuntime&, int)>& script,
-                  FakeAdNetwork& fake) {
-  sf::RecordingAdNetwork ads(fake);
+                  sf::AdNetwork& network) {
+  sf::RecordingAdNetwork ads(network);
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(5);
   std::vector<sf::Replay> done;
@@ -137,6 +138,35 @@ Played playBack(const sf::Replay& replay) {
   while (player.playFrame()) {
   }
   return {player.framesPlayed(), player.firstMismatch(), PlayHash::of(rt.engine())};
+}
+
+// The desktop's own ads: a continue paid with one covers the game with its panel, which stands
+// the game still and pauses it until the player closes it after its countdown.
+TEST(ReplayTest, AHouseAdThatStandsTheGameStillPlaysBackFrameByFrame) {
+  Session session;
+  HouseAdNetwork::Settings settings;
+  settings.fillRate = 1.0f;
+  HouseAdNetwork house(settings);
+  const sf::Replay replay = record(
+      "CLASSIC", 0, 4000,
+      [&](sf::HeadlessRuntime& rt, int f) {
+        auto* game = rt.engine().findObjectsOfType<BlockEngine>().front();
+        if (f < 1800 && !game->gameEnd && f % 2 == 0) {
+          rt.engine().input().queueKey(sf::Key::Down, true);
+          rt.engine().input().queueKey(sf::Key::Down, false);
+        }
+        if (f == 1800) tap(rt, "continueBtn_ad");
+        if (f == 2100) tap(rt, "HouseAdClose");
+        if (f == 2400) attachBot(rt, BotStrength::Strong);
+      },
+      house);
+  int stoodStill = 0;
+  for (const auto& frame : replay.frames) stoodStill += frame.stoodStill ? 1 : 0;
+  EXPECT_GT(stoodStill, 200) << "the ad covered the game";
+  EXPECT_GT(replay.bestScore, 500) << "the game went on after the ad";
+  Played played = playBack(replay);
+  EXPECT_EQ(played.frames, replay.frames.size());
+  EXPECT_FALSE(played.mismatch.has_value()) << "first differing frame " << played.mismatch.value_or(0);
 }
 
 TEST(ReplayTest, AClassicGameWithAnAdContinuePlaysBackFrameByFrame) {
