@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bot/BoardScore.h"
@@ -121,6 +123,42 @@ TEST(BotBrainTest, AMissionForRowsAtOnceLeavesTheSingleForTheDouble) {
   EXPECT_LT(doubles.forRows(1), 0);
   EXPECT_GT(doubles.forRows(2), 10000);
   EXPECT_EQ(ScoreWeights::strong().forRows(3), 3 * ScoreWeights::strong().rowsCleared);
+}
+
+// The brains share nothing: boards searched on several threads at once are chosen for exactly as
+// one after the other, in every piece style and turn direction.
+TEST(BotBrainTest, BrainsOnSeveralThreadsChooseAsOneThreadDoes) {
+  std::mt19937 random(17);
+  std::vector<BotView> views;
+  for (int i = 0; i < 24; ++i) {
+    BotView v;
+    const int height = 2 + i % 9;
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < BitBoard::columns; ++c)
+        if (random() % 4 != 0) v.board.set(r, c);
+    v.pieceNum = 1 + i % 7;
+    v.piece = BotBrain::spawnState(20, i % 4, v.pieceNum == 1);
+    v.nextNum = 1 + (i + 2) % 7;
+    v.holdAllowed = i % 3 == 0;
+    views.push_back(v);
+  }
+  const auto chooseAll = [&](PieceStyle style, std::size_t from, std::size_t step, std::vector<BotChoice>& out) {
+    BotBrain brain(style, SearchRules{}, ScoreWeights::strong(), true);
+    for (std::size_t i = from; i < views.size(); i += step) out[i] = brain.choose(views[i]);
+  };
+  for (const PieceStyle style : {PieceStyle{0, 0}, PieceStyle{0, 1}, PieceStyle{2, 1}}) {
+    std::vector<BotChoice> alone(views.size());
+    chooseAll(style, 0, 1, alone);
+    std::vector<BotChoice> together(views.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) threads.emplace_back([&, t] { chooseAll(style, t, 4, together); });
+    for (auto& thread : threads) thread.join();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(together[i].target, alone[i].target) << i;
+      EXPECT_EQ(together[i].hold, alone[i].hold) << i;
+      EXPECT_EQ(together[i].score, alone[i].score) << i;
+    }
+  }
 }
 
 }  // namespace
