@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/net/RelayAddress.h"
+
 namespace {
 
 bool wholeNumber(const std::string& text, int least, int most, int& out) {
@@ -12,11 +14,7 @@ bool wholeNumber(const std::string& text, int least, int most, int& out) {
   return true;
 }
 
-bool hostAndPort(const std::string& text) {
-  const std::size_t colon = text.rfind(':');
-  int port = 0;
-  return colon != std::string::npos && colon > 0 && wholeNumber(text.substr(colon + 1), 1, 65535, port);
-}
+bool hostAndPort(const std::string& text) { return sf::RelayAddress::parse(text).has_value(); }
 
 using Apply = std::string (*)(const std::string& value, ServerOptions& options);
 struct ValueOption {

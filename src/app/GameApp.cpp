@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
+#include "platform/net/AsioRelay.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
 #include "platform/sdl/OffscreenRenderer.h"
@@ -40,6 +41,10 @@ void generateArt(art::Fonts& fonts) {
 }
 
 }  // namespace
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() = default;
 
 int GameApp::run() {
   art::Fonts fonts(options_.fontDir);
@@ -71,6 +76,8 @@ int GameApp::run() {
   HouseAdNetwork ads(adSettings);
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
+  // Nothing is sent until a battle connects.
+  relay_ = std::make_unique<sf::AsioRelay>(options_.relay);
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
@@ -87,6 +94,7 @@ int GameApp::renderSkins(art::Fonts& fonts) {
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  engine.setRelay(relay_.get());
   SceneRegistry::registerAll(engine.scenes());
   engine.loadSceneNow(firstScene);
 }

@@ -7,7 +7,8 @@ namespace {
 TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
-                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off"});
+                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off",
+                         "--relay", "relay.example.org:7651"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -21,12 +22,25 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.fontDir, "/f");
   EXPECT_TRUE(o.adsOff);
+  EXPECT_EQ(o.relay.host, "relay.example.org");
+  EXPECT_EQ(o.relay.port, 7651);
+}
+
+TEST(AppOptionsTest, TheRelayIsOnThisMachineUnlessToldOtherwise) {
+  const ParsedOptions parsed = AppOptions::parse({});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->relay.host, "127.0.0.1");
+  EXPECT_EQ(parsed.options->relay.port, 7650);
+  const ParsedOptions v6 = AppOptions::parse({"--relay", "[::1]:9000"});
+  ASSERT_TRUE(v6.options) << v6.error;
+  EXPECT_EQ(v6.options->relay.host, "::1");
 }
 
 TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--advance", "-3"}, {"--advance", "nan"},
       {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
+      {"--relay", "nohost"}, {"--relay", ":7650"}, {"--relay", "host:0"}, {"--relay", "host:70000"}, {"--relay", "host:"},
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = AppOptions::parse(args);
