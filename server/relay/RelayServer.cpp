@@ -53,6 +53,8 @@ bool RelayServer::listen(std::string& error) {
   settings.appId = options_.appId;
   settings.nodeId = options_.nodeId;
   settings.graceSeconds = options_.graceSeconds;
+  settings.callsPerSecond = options_.callRate;
+  settings.callBurst = options_.callBurst;
   if (options_.redis.empty()) {
     directory_ = std::make_unique<sf::MemoryDirectory>();
   } else {

@@ -41,6 +41,14 @@ const ValueOption valueOptions[] = {
        o.graceSeconds = seconds;
        return "";
      }},
+    {"--call-rate",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       return wholeNumber(v, 1, 1000000, o.callRate) ? "" : "--call-rate takes 1 to 1000000 calls a second";
+     }},
+    {"--call-burst",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       return wholeNumber(v, 1, 1000000, o.callBurst) ? "" : "--call-burst takes 1 to 1000000 calls";
+     }},
     {"--app-id", [](const std::string& v, ServerOptions& o) -> std::string { o.appId = v; return ""; }},
     {"--redis",
      [](const std::string& v, ServerOptions& o) -> std::string {
@@ -103,6 +111,9 @@ std::string ServerOptions::usage() {
          "  --tls-cert FILE         serve TLS with this certificate chain (PEM)\n"
          "  --tls-key FILE          and this private key (PEM)\n"
          "  --grace SECONDS         keep a dropped player's seat this long (default 10)\n"
+         "  --call-rate N           close a connection that calls more than N times a second\n"
+         "                          on average (default 50)\n"
+         "  --call-burst N          ... or more than N times at once (default 100)\n"
          "  --app-id NAME           the game this relay serves (default stackfall)\n"
          "  --redis HOST:PORT       join the other nodes on this Redis (default: run alone)\n"
          "  --advertise HOST:PORT   where other nodes send players to this node\n"
