@@ -291,6 +291,7 @@ int LoadRuns::latency(const LoadSettings& s) {
 int LoadRuns::throughput(const LoadSettings& s) {
   std::printf("%d rooms of two, every player keeping %d calls in flight, %.0f s measured\n", s.rooms, s.window, s.seconds);
   double relayRate = 0;
+  failures = 0;
   {
     Loops loops(s.threads);
     received = 0;
@@ -314,7 +315,8 @@ int LoadRuns::throughput(const LoadSettings& s) {
     progress.finish();
     loops.stop();
   }
-  std::printf("relay forwards:       %10.0f calls a second\n", relayRate);
+  std::printf("relay forwards:       %10.0f calls a second (players dropped as too slow: %llu)\n", relayRate,
+              static_cast<unsigned long long>(failures.load()));
   if (s.redis.empty()) return 0;
   const auto redis = sf::RelayAddress::parse(s.redis);
   Loops loops(s.threads);
@@ -383,7 +385,7 @@ int LoadRuns::throughput(const LoadSettings& s) {
   loops.stop();
   std::printf("redis pub/sub:        %10.0f messages a second\n", redisRate);
   std::printf("relay / redis:        %10.2f (goal: at least 1)\n", relayRate / redisRate);
-  return relayRate >= redisRate ? 0 : 1;
+  return relayRate >= redisRate && failures == 0 ? 0 : 1;
 }
 
 int LoadRuns::idle(const LoadSettings& s) {

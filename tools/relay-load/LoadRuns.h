@@ -18,7 +18,7 @@ struct LoadSettings {
   int connections = 1000;
   int relayPid = 0;
   int searches = 1000;
-  int window = 64;
+  int window = 32;
   std::vector<std::string> nodes;
   std::string redis;
 };

@@ -32,7 +32,7 @@ const char* usage =
     "  --relay-pid PID     the relay process, for its memory\n"
     "  --searches N        searches for match, 2 to 10000 (default 1000)\n"
     "  --nodes A,B         relay nodes (HOST:PORT, loopback) for match\n"
-    "  --window N          calls each player keeps in flight for throughput (default 64)\n"
+    "  --window N          calls each player keeps in flight for throughput (default 32)\n"
     "  --redis HOST:PORT   the Redis to compare with for throughput (loopback)\n";
 
 bool number(const std::string& text, double least, double most, double& out) {
