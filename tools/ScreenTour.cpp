@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ServiceScreens.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
 #include "art/SoundGenerator.h"
@@ -126,5 +127,6 @@ int main(int argc, char** argv) {
   sf::Random::seed(2026);
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
-  return Tour(fonts, argv[1]).run();
+  const int classic = Tour(fonts, argv[1]).run();
+  return shootServiceScreens(fonts, argv[1]) ? classic : 1;
 }

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "app/SceneRegistry.h"
+#include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
@@ -52,18 +53,6 @@ void loadConfig(const std::string& dataDir) {
   AdsManager::units = {loaded.config.ads.interstitial, loaded.config.ads.reward, loaded.config.ads.rewardContinue};
 }
 
-// What the game registered with the game-services platform, with the titles its screens show.
-LocalGameServices::Registration registration() {
-  return {{{ServiceIds::leaderboard_level, "Highest stage", ""},
-           {ServiceIds::leaderboard_arcade, "Arcade", ""},
-           {ServiceIds::leaderboard_classic, "Classic", ""},
-           {ServiceIds::leaderboard_multi, "Battle points", ""}},
-          {{ServiceIds::achievement_score_3000arcade_mode, "Arcade 3000", "Score 3000 in one arcade game"},
-           {ServiceIds::achievement_score_5000arcade_mode, "Arcade 5000", "Score 5000 in one arcade game"},
-           {ServiceIds::achievement_score_10000arcade_mode, "Arcade 10000", "Score 10000 in one arcade game"},
-           {ServiceIds::achievement_score_30000arcade_mode, "Arcade 30000", "Score 30000 in one arcade game"},
-           {ServiceIds::achievement_score_50000arcade_mode, "Arcade 50000", "Score 50000 in one arcade game"}}};
-}
 
 std::string cloudDirectory(const std::optional<std::string>& option, const std::string& dataDir) {
   const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
@@ -112,7 +101,7 @@ int GameApp::run() {
   const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
   sf::SharedLeaderboard boards(cloudDir + "/leaderboards.db");
   sf::SavedGameFolder saves(cloudDir + "/saves");
-  LocalGameServices gameServices(profile, boards, saves, registration());
+  LocalGameServices gameServices(profile, boards, saves, ServiceRegistration::local());
   sf::Services::setGameServices(&gameServices);
   LocalToaster toaster;
   sf::Services::setToaster(&toaster);
