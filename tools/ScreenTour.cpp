@@ -1,15 +1,18 @@
-// Plays the classic scene headless into each of its screens and writes a picture of every one:
+// Walks the menus and plays the classic scene headless into each of their screens, writing a
+// picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
 #include <cstdio>
 #include <string>
 
 #include "ServiceScreens.h"
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
+#include "menus/ChseckRedudiv.h"
 #include "modes/ClassicManager.h"
 #include "platform/ClipLibrary.h"
 #include "platform/PngCodec.h"
@@ -26,13 +29,7 @@ class Tour {
  public:
   Tour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
 
-  bool shoot(const std::string& name) {
-    const sf::Image image = sf::OffscreenRenderer::capture(rt_.engine(), fonts_, 720, 1280);
-    const std::string path = dir_ + "/" + name + ".png";
-    const bool ok = !image.empty() && sf::PngCodec::write(path, image);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
-    return ok;
-  }
+  bool shoot(const std::string& name) { return shootScreen(rt_.engine(), fonts_, dir_, name); }
 
   int run() {
     HouseAdNetwork::Settings settings;
@@ -44,11 +41,12 @@ class Tour {
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
     rt_.prefs().setInt("classicBestScore", 4816);
+    bool ok = walkMenus();
     rt_.loadScene("CLASSIC");
     auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
     rt_.advance(0.5f);
     playAWhile(*game);
-    bool ok = shoot("classic-play");
+    ok = shoot("classic-play") && ok;
     clearTwoRows(*game);
     ok = shoot("classic-clear") && ok;
     ok = rt_.pressButton("pauseBtn") && ok;
@@ -74,6 +72,32 @@ class Tour {
   }
 
  private:
+  // A Korean player's first start: the consent screen, then the title, its panels and the
+  // more-games panel.
+  bool walkMenus() {
+    ChseckRedudiv::deviceCountry = [] { return std::string("KR"); };
+    rt_.loadScene("CONSENT");
+    rt_.step(2);
+    bool ok = rt_.pressButton("check_1");
+    ok = shoot("consent-kr") && ok;
+    ok = rt_.pressButton("check_2") && ok;
+    rt_.advance(1.5f);
+    ok = shoot("title") && ok;
+    ok = rt_.pressButton("optionBtn") && ok;
+    rt_.advance(0.2f);
+    ok = shoot("title-options") && ok;
+    ok = rt_.pressButton("optionOkBtn") && ok;
+    rt_.advance(0.2f);
+    rt_.tapKey(sf::Key::Escape);
+    ok = shoot("title-exit") && ok;
+    rt_.tapKey(sf::Key::Escape);
+    ok = rt_.pressButton("moreGamesBtn") && ok;
+    rt_.advance(0.5f);
+    ok = shoot("more-games") && ok;
+    ChseckRedudiv::deviceCountry = nullptr;
+    return ok;
+  }
+
   // Lays a few rows the way a game in progress looks, then lets pieces fall into it.
   void playAWhile(ClassicManager& game) {
     const char* rows[] = {"22334455 66", "2233445 566", "1 77788 999", "1  7  8    "};
@@ -127,6 +151,7 @@ int main(int argc, char** argv) {
   sf::Random::seed(2026);
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
-  const int classic = Tour(fonts, argv[1]).run();
-  return shootServiceScreens(fonts, argv[1]) ? classic : 1;
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
+  const int tour = Tour(fonts, argv[1]).run();
+  return shootServiceScreens(fonts, argv[1]) ? tour : 1;
 }

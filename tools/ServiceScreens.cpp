@@ -45,11 +45,7 @@ class ServiceTour {
  private:
   bool shoot(const std::string& name) {
     rt_.step(1);
-    const sf::Image image = sf::OffscreenRenderer::capture(rt_.engine(), fonts_, 720, 1280);
-    const std::string path = dir_ + "/" + name + ".png";
-    const bool ok = !image.empty() && sf::PngCodec::write(path, image);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
-    return ok;
+    return shootScreen(rt_.engine(), fonts_, dir_, name);
   }
 
   bool signIn() {
@@ -88,7 +84,7 @@ class ServiceTour {
     rt_.step(1);
     const sf::Image screen = capture_.readScreen();
     std::string error;
-    SaveValues values;
+    SavedProgress values;
     values.goldCount = 840;
     const auto copy = saves_.commit({"SAVE_GAME", "", "", 0, 0}, std::string("SAVE_GAME"), std::nullopt,
                                     SaveText::encode(SaveText::build(values)),
@@ -118,6 +114,15 @@ class ServiceTour {
 };
 
 }  // namespace
+
+bool shootScreen(sf::Engine& engine, art::Fonts& fonts, const std::string& dir, const std::string& name) {
+  const sf::Image image = sf::OffscreenRenderer::capture(engine, fonts, 720, 1280);
+  const std::string path = dir + "/" + name + ".png";
+  std::string error = "nothing was drawn";
+  const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
+  std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
+  return ok;
+}
 
 bool shootServiceScreens(art::Fonts& fonts, const std::string& dir) {
   std::string cloud = (std::filesystem::temp_directory_path() / "stackfall-screens-XXXXXX").string();

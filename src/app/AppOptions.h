@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool adsOff = false;
+  bool debugKeys = false;
   std::optional<std::string> dataDir;
   std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
@@ -25,7 +26,8 @@ struct AppOptions {
   int windowHeight = 0;
 
   static ParsedOptions parse(const std::vector<std::string>& args);
-  static std::string usage();
+  // The help text; sceneNames lists the scenes of this build.
+  static std::string usage(const std::string& sceneNames);
   static std::string versionText();
 };
 

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <optional>
 
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
@@ -13,6 +15,7 @@
 #include "platform/ClipLibrary.h"
 #include "platform/ConfigFile.h"
 #include "platform/DataDir.h"
+#include "platform/DataDirLock.h"
 #include "platform/Log.h"
 #include "platform/PngCodec.h"
 #include "platform/Random.h"
@@ -28,6 +31,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowRuntime.h"
 #include "services/AdsManager.h"
+#include "services/DebugKeys.h"
 #include "services/ServiceIds.h"
 #include "services/local/HouseAdNetwork.h"
 #include "services/local/JsonlAnalytics.h"
@@ -65,6 +69,7 @@ std::string cloudDirectory(const std::optional<std::string>& option, const std::
 void generateArt(art::Fonts& fonts) {
   auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   sounds.get();
 }
 
@@ -87,17 +92,27 @@ int GameApp::run() {
   std::string dirError;
   const bool haveDir = !dataDir.empty() && sf::DataDir::create(dataDir, dirError);
   if (!haveDir) sf::Log::line(dataDir.empty() ? "no data directory could be found" : dirError);
-  sf::SqlitePrefs prefs(dataDir);
+  std::optional<sf::DataDirLock> lock;
+  if (haveDir) lock.emplace(dataDir);
+  const bool shared = lock && lock->state() == sf::DataDirLock::State::Taken;
+  if (shared && !options_.headless) {
+    printLine("stackfall: another copy of the game is running with the data directory " + dataDir);
+    return 3;
+  }
+  // A headless run beside a running game (a screenshot, say) must not write over its progress.
+  if (shared) sf::Log::line("another copy of the game is running with " + dataDir + "; this run plays on a copy of its settings in memory");
+  sf::SqlitePrefs prefs(dataDir, shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
   JsonlAnalytics analytics(dataDir + "/analytics.jsonl");
   // Without a directory of our own the events are not written anywhere.
-  if (haveDir) {
+  if (haveDir && !shared) {
     sf::Services::setAnalytics(&analytics);
   } else {
     sf::Log::line("analytics events are not kept on this run");
   }
   loadConfig(haveDir ? dataDir : std::string());
   // The game-services platform keeps its profile apart from the game's settings.
-  sf::SqlitePrefs profile(dataDir + "/game-services");
+  sf::SqlitePrefs profile(dataDir + "/game-services",
+                         shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
   const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
   sf::SharedLeaderboard boards(cloudDir + "/leaderboards.db");
   sf::SavedGameFolder saves(cloudDir + "/saves");
@@ -122,13 +137,21 @@ int GameApp::run() {
 
 int GameApp::renderSkins(art::Fonts& fonts) {
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
-  if (sf::PngCodec::write(*options_.renderSkins, art::SkinSheet::compose(sf::SpriteLibrary::shared(), fonts))) return 0;
-  printLine("stackfall: could not write " + *options_.renderSkins);
+  std::string error;
+  if (sf::PngCodec::write(*options_.renderSkins, art::SkinSheet::compose(sf::SpriteLibrary::shared(), fonts), error)) {
+    return 0;
+  }
+  printLine("stackfall: " + error);
   return 1;
 }
 
-void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
+  if (options.debugKeys) DebugKeys::install();
+}
+
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }
 
@@ -141,8 +164,9 @@ int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string&
   sf::Services::setScreenCapture(nullptr);
   if (!options_.screenshot) return 0;
   const sf::Image shot = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
-  if (!shot.empty() && sf::PngCodec::write(*options_.screenshot, shot)) return 0;
-  printLine("stackfall: could not write the screenshot " + *options_.screenshot);
+  std::string error = "nothing was drawn";
+  if (!shot.empty() && sf::PngCodec::write(*options_.screenshot, shot, error)) return 0;
+  printLine("stackfall: could not write the screenshot: " + error);
   return 1;
 }
 

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "app/ClassicLayout.h"
+#include "app/ConsentLayout.h"
+#include "app/MoreLayout.h"
+#include "app/TitleLayout.h"
 
 namespace {
 
@@ -12,9 +15,12 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 1>& entries() {
-  static const std::array<Entry, 1> all = {{
+const std::array<Entry, 4>& entries() {
+  static const std::array<Entry, 4> all = {{
+      {"CONSENT", 0, [](sf::GameObject& root) { ConsentLayout::build(root); }},
+      {"TITLE", 1, [](sf::GameObject& root) { TitleLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
+      {"MORE", 8, [](sf::GameObject& root) { MoreLayout::build(root); }},
   }};
   return all;
 }
@@ -38,4 +44,4 @@ std::string SceneRegistry::names() {
   return list;
 }
 
-std::string SceneRegistry::firstScene() { return "CLASSIC"; }
+std::string SceneRegistry::firstScene() { return "CONSENT"; }

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
+#include "menus/ShopPanel.h"
 #include "platform/Analytics.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
@@ -12,6 +14,7 @@
 #include "services/AudioManager.h"
 #include "services/NativeManager.h"
 #include "services/SoundSource.h"
+#include "services/StateLoader.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ void ClassicManager::showGold() {
 // The global state is loaded as the controller wakes, before any object of the scene starts:
 // the pad lays itself out from the stored layout and hand when it starts.
 void ClassicManager::awake() {
-  if (Vars::screenWid == 0.0f) Vars::loadVars();
+  StateLoader::loadOnce();
 }
 
 void ClassicManager::start() {
@@ -125,9 +128,7 @@ void ClassicManager::startMusic() {
 }
 
 void ClassicManager::passEnded() {
-  if (score <= Vars::classicBestScore) return;
-  Vars::classicBestScore = score;
-  sf::Engine::current().prefs().setInt("classicBestScore", score);
+  if (!Progress::raiseClassicBest(score)) return;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(score);
 }
 
@@ -156,12 +157,10 @@ void ClassicManager::gameOver() {
 }
 
 void ClassicManager::continueBtnClick() {
-  if (Vars::goldCount < continueCost) {
+  if (!Progress::spendGold(continueCost)) {
     openShop();
     return;
   }
-  Vars::goldCount -= continueCost;
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
   showGold();
   playButton();
   isContinueOpen = false;
@@ -232,11 +231,7 @@ void ClassicManager::home() {
   invoke("goTitle", adBreak);
 }
 
-void ClassicManager::goTitle() {
-  sf::SceneManager& scenes = sf::Engine::current().scenes();
-  // A build without the title screen starts the classic scene afresh instead of standing still.
-  scenes.load(scenes.has("TITLE") ? "TITLE" : scenes.activeName());
-}
+void ClassicManager::goTitle() { sf::Engine::current().scenes().load("TITLE"); }
 
 void ClassicManager::pause() {
   if (!isStart) return;
@@ -268,18 +263,13 @@ void ClassicManager::onApplicationPause(bool) {
 void ClassicManager::openShop() {
   playButton();
   isShop = true;
-  sf::GameObject* uiRoot = sf::Engine::current().find("UI Root");
-  if (!uiRoot || !shopPanel) return;
-  sf::GameObject& panel = shopPanel(*uiRoot);
-  panel.name = "shop";
-  panel.sendMessage("setTarget", &gameObject());
-  if (starCountTxt) panel.sendMessage("setStarTxt", &starCountTxt->gameObject());
+  ShopPanel::openOver(shopPanel, gameObject(), starCountTxt);
 }
 
 void ClassicManager::shopCloseBtn() {
   playButton();
   isShop = false;
-  if (sf::GameObject* shop = sf::Engine::current().find("shop")) shop->destroy();
+  ShopPanel::closeOpen();
   showGold();
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/Relay.h"
 #include "platform/RunHooks.h"
 #include "platform/ui/TouchRouter.h"
 
@@ -86,6 +87,7 @@ void Engine::frame(float dt) {
   if (!modal) time_ += static_cast<double>(dt);
   ++frame_;
   input_.beginFrame();
+  if (relay_) relay_->deliver();
   TouchRouter::route(*this);
   frameComponents_.clear();
   if (modal) {

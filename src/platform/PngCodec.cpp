@@ -29,14 +29,16 @@ void readBytes(png_structp png, png_bytep data, png_size_t length) {
   cursor->offset += length;
 }
 
+// libpng would print its own lines to stderr; a failure is reported by our caller instead.
 void quietWarning(png_structp, png_const_charp) {}
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 }  // namespace
 
 std::vector<std::uint8_t> PngCodec::encode(const Image& image, Channels channels) {
   std::vector<std::uint8_t> out;
   if (image.empty()) return out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!png) return out;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -56,10 +58,13 @@ std::vector<std::uint8_t> PngCodec::encode(const Image& image, Channels channels
   return out;
 }
 
-bool PngCodec::write(const std::string& path, const Image& image) {
+bool PngCodec::write(const std::string& path, const Image& image, std::string& error) {
   const auto bytes = encode(image);
-  std::string error;
-  return !bytes.empty() && AtomicFile::write(path, bytes, error);
+  if (bytes.empty()) {
+    error = "the picture could not be encoded";
+    return false;
+  }
+  return AtomicFile::write(path, bytes, error);
 }
 
 namespace {
@@ -119,7 +124,7 @@ std::optional<Image> PngCodec::decode(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !chunksFit(bytes)) return std::nullopt;
   PngReader reader;
   reader.cursor = {&bytes, 0};
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!reader.png) return std::nullopt;
   reader.info = png_create_info_struct(reader.png);
   int width = 0;

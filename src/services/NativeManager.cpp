@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/Progress.h"
+#include "core/StoredKeys.h"
 #include "core/Vars.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -12,6 +14,7 @@
 #include "platform/Toaster.h"
 #include "services/SaveText.h"
 #include "services/ServiceIds.h"
+#include "services/StateLoader.h"
 
 namespace {
 
@@ -25,36 +28,6 @@ void loadScene(const std::string& name) {
 
 void logLines(int count, char mark, std::size_t width) {
   for (int i = 0; i < count; ++i) sf::Log::line(std::string(width, mark));
-}
-
-SaveValues currentValues() {
-  SaveValues values;
-  values.bgm = Vars::bgm;
-  values.snd = Vars::snd;
-  values.controllType = Vars::controllType;
-  values.hand = Vars::hand;
-  values.goldCount = Vars::goldCount;
-  values.rotae = Vars::rotae;
-  // The two lists travel as they were last stored, not as the arrays in memory hold them.
-  values.buyBlock = store().getString("buyBlock");
-  values.selectBlock = Vars::selectBlock;
-  values.clearLevel = store().getString("clearLevel");
-  values.arcadeBestScore = Vars::arcadeBestScore;
-  values.classicBestScore = Vars::classicBestScore;
-  values.multiWin = Vars::multiWin;
-  values.multiLose = Vars::multiLose;
-  values.multiPoint = Vars::multiPoint;
-  return values;
-}
-
-void storeRestored(const SaveValues& values) {
-  for (const SaveText::Member& member : SaveText::members()) {
-    if (member.number) {
-      store().setInt(member.storedKey, values.*member.number);
-    } else {
-      store().setString(member.storedKey, values.*member.list);
-    }
-  }
 }
 
 // Every achievement of the arcade score tiers, lowest first.
@@ -84,9 +57,13 @@ void NativeManager::awake() {
 
 sf::GameServices* NativeManager::platform() const { return sf::Services::gameServices(); }
 
+// The progress outlives the services: it must not report to one that has gone.
+NativeManager::~NativeManager() { Progress::setReports(nullptr); }
+
 void NativeManager::Init() {
+  Progress::setReports(this);
   if (sf::GameServices* services = platform()) services->activate({.enableSavedGames = true, .debugLog = true});
-  autoLogin = store().getInt("autoLogin");
+  autoLogin = store().getInt(StoredKeys::autoLogin);
   if (autoLogin == 1 && !isLogin) login();
   getCountryCode();
 }
@@ -112,7 +89,7 @@ void NativeManager::login() {
 void NativeManager::logedIn() {
   sf::Log::line("logedIn=================");
   autoLogin = 1;
-  store().setInt("autoLogin", 1);
+  Progress::setAutoLogin(true);
   isLogin = true;
   if (!isFirst) {
     isFirst = true;
@@ -126,8 +103,8 @@ void NativeManager::reportFirstSignIn() {
   sendArcade(Vars::arcadeBestScore);
   sendClassic(Vars::classicBestScore);
   sendMulti(Vars::multiPoint);
-  if (store().getInt("loadGame") < 1) {
-    store().setInt("loadGame", 1);
+  if (store().getInt(StoredKeys::loadGame) < 1) {
+    Progress::markRestoreOffered();
     gameLoad();
   }
   // The battle asks userName() for its nickname when it connects.
@@ -136,7 +113,7 @@ void NativeManager::reportFirstSignIn() {
 
 void NativeManager::logedOut() {
   autoLogin = 0;
-  store().setInt("autoLogin", 0);
+  Progress::setAutoLogin(false);
   isLogin = false;
 }
 
@@ -148,21 +125,10 @@ bool NativeManager::isConnected() const {
 std::string NativeManager::userName() const { return isConnected() ? platform()->userName() : std::string(); }
 
 void NativeManager::update(float) {
-  watchSignIn();
-  watchDebugKey();
-}
-
-void NativeManager::watchSignIn() {
   const sf::GameServices* services = platform();
   const bool authenticated = services && services->isAuthenticated();
   if (authenticated && !isLogin) logedIn();
   if (!authenticated && isLogin) logedOut();
-}
-
-void NativeManager::watchDebugKey() {
-  if (!debugKeys || !sf::Engine::current().input().getKeyDown(sf::Key::Alpha0)) return;
-  store().deleteAll();
-  sf::Log::line("DeleteAll");
 }
 
 void NativeManager::onApplicationPause(bool paused) {
@@ -294,7 +260,7 @@ sf::Image NativeManager::getScreenshot() {
 }
 
 std::vector<std::uint8_t> NativeManager::GetBytes() {
-  const std::string text = SaveText::build(currentValues());
+  const std::string text = SaveText::build(Progress::saved());
   sf::Log::line("save:" + text);
   return SaveText::encode(text);
 }
@@ -342,8 +308,8 @@ bool NativeManager::setLoadData() {
     return false;
   }
   showToast("LOAD COMPLETE");
-  storeRestored(*parsed.values);
-  Vars::loadVars();
+  Progress::restore(*parsed.values);
+  StateLoader::loadVars();
   loadScene("TITLE");
   return true;
 }

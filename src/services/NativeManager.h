@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgressReports.h"
 #include "core/Singleton.h"
 #include "platform/GameServices.h"
 #include "platform/Image.h"
@@ -13,13 +14,10 @@
 // saved games) and to a few device functions (the country of the locale, short toasts).
 // Without a platform the player is never signed in, so reports are dropped and the buttons
 // that need a player ask for a sign-in that cannot happen, as on a device without the services.
-class NativeManager : public Singleton<NativeManager> {
+class NativeManager : public Singleton<NativeManager>, public ProgressReports {
  public:
   static constexpr const char* objectName = "NativeManager";
   static constexpr const char* saveGameName = "SAVE_GAME";
-  // The key 0 erases every stored setting; a stray press on a desktop keyboard must not wipe a
-  // player's progress, so it works only when the app turns it on (--debug-keys).
-  static inline bool debugKeys = false;
 
   int autoLogin = 0;
   std::string countryCode;
@@ -32,12 +30,13 @@ class NativeManager : public Singleton<NativeManager> {
   void update(float dt) override;
   void onApplicationPause(bool paused) override;
 
+  ~NativeManager() override;
   void Init();
   void login();
   void logedIn();
   void logedOut();
   bool isConnected() const;
-  void sendStage(int starCount);
+  void sendStage(int starCount) override;
   void sendArcade(int point);
   void sendClassic(int score);
   void sendMulti(int score);
@@ -84,6 +83,4 @@ class NativeManager : public Singleton<NativeManager> {
   void report(const std::string& board, int value);
   // A step of a save or restore failed after the loading panel went up: take it down again.
   void endChain(const std::string& why);
-  void watchSignIn();
-  void watchDebugKey();
 };

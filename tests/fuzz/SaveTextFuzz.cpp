@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed.values) continue;
     const std::string rebuilt = SaveText::build(*parsed.values);
     const SaveText::Parsed again = SaveText::parse(SaveText::decode(SaveText::encode(rebuilt)));
-    fuzzCheck(again.values && *again.values == *parsed.values, "an accepted save survives a round trip");
+    fuzzCheck(again.values && SaveText::build(*again.values) == rebuilt, "an accepted save survives a round trip");
   }
   return 0;
 }

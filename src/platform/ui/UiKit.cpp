@@ -63,4 +63,13 @@ void closeModal(sf::GameObject& panel) {
   engine.setApplicationPaused(false);
 }
 
+void setAvailable(sf::GameObject& button, bool available) {
+  const float alpha = available ? 1.0f : 0.0f;
+  if (auto* touch = button.getComponent<sf::Button>()) touch->isEnabled = available;
+  if (auto* picture = button.getComponent<sf::Sprite>()) picture->setAlpha(alpha);
+  for (const auto& child : button.children()) {
+    if (auto* caption = child->getComponent<sf::Label>()) caption->setAlpha(alpha);
+  }
+}
+
 }  // namespace uikit

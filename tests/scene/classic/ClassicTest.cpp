@@ -284,12 +284,10 @@ TEST_F(ClassicTest, HomeShowsAnAdAndLeavesTheSceneAfterTheBreak) {
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   EXPECT_EQ(slot1()->shows, 1);
   EXPECT_FALSE(game->isStart);
-  rt.advance(0.35f);
-  // Without a title screen in this build the scene starts afresh.
-  auto* fresh = rt.component<ClassicManager>("ClassicManager");
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_NE(fresh, game);
-  EXPECT_FALSE(fresh->isPause);
+  rt.advance(0.2f);
+  EXPECT_EQ(rt.engine().scenes().activeName(), "CLASSIC") << "the break comes first";
+  rt.advance(0.15f);
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE");
 }
 
 TEST_F(ClassicTest, NoControlActsBeforePlayBehindThePausePanelOrAfterTheEnd) {

@@ -120,18 +120,4 @@ TEST_F(NativeManagerTest, TheDisplaysAndTheBattleNeedAPlayerAndAskForASignInInst
   EXPECT_EQ(platform.achievementShows, 1);
 }
 
-TEST_F(NativeManagerTest, TheZeroKeyErasesTheStoredSettingsOnlyWithDebugKeys) {
-  scene.start();
-  prefs().setInt("gold", 120);
-  Vars::goldCount = 120;
-  scene.rt.tapKey(sf::Key::Alpha0);
-  EXPECT_EQ(prefs().getInt("gold"), 120) << "a stray key press keeps the progress";
-  NativeManager::debugKeys = true;
-  scene.rt.tapKey(sf::Key::Alpha0);
-  NativeManager::debugKeys = false;
-  EXPECT_FALSE(prefs().hasKey("gold"));
-  EXPECT_EQ(Vars::goldCount, 120) << "memory keeps its values until the next start";
-  EXPECT_TRUE(scene.logged("DeleteAll"));
-}
-
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "services/NativeManager.h"
+#include "services/StateLoader.h"
 #include "support/FakeToaster.h"
 #include "unit/prefs/LogCapture.h"
 
@@ -45,7 +46,7 @@ class ServicesScene {
   // The first scene of the run loads the global state, which starts the services.
   NativeManager& start(const std::string& scene = "TITLE") {
     rt.loadScene(scene);
-    Vars::loadVars();
+    StateLoader::loadVars();
     return *NativeManager::Instance();
   }
   bool logged(const std::string& text) const {

@@ -7,7 +7,7 @@ namespace {
 TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
-                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off"});
+                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -21,18 +21,27 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.fontDir, "/f");
   EXPECT_TRUE(o.adsOff);
+  EXPECT_TRUE(o.debugKeys);
+  EXPECT_FALSE(AppOptions::parse({}).options->debugKeys) << "a player's game has no debug keys";
 }
 
 TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--advance", "-3"}, {"--advance", "nan"},
       {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
+      {"--data-dir", ""}, {"--data-dir", "--headless"}, {"--screenshot", "--data-dir", "/d"},
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = AppOptions::parse(args);
     EXPECT_FALSE(parsed.options) << args[0];
     EXPECT_FALSE(parsed.error.empty()) << args[0];
   }
+}
+
+TEST(AppOptionsTest, TheHelpNamesOnlyTheScenesItIsGiven) {
+  const std::string help = AppOptions::usage("CLASSIC, LEVEL");
+  EXPECT_NE(help.find("(CLASSIC, LEVEL)"), std::string::npos) << help;
+  EXPECT_EQ(help.find("TITLE"), std::string::npos) << help;
 }
 
 }  // namespace

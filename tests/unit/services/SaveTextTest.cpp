@@ -6,7 +6,7 @@
 namespace {
 
 TEST(SaveText, IsTheFourteenMembersInOrderWithoutSpaces) {
-  SaveValues values;
+  SavedProgress values;
   values.goldCount = -3;
   values.buyBlock = "1,0,";
   values.clearLevel = "1,";
@@ -17,7 +17,7 @@ TEST(SaveText, IsTheFourteenMembersInOrderWithoutSpaces) {
             "\"classicBestScore\":\"0\",\"multiWin\":\"0\",\"multiLose\":\"0\",\"multiPoint\":\"2147483647\"}");
   const auto parsed = SaveText::parse(SaveText::build(values));
   ASSERT_TRUE(parsed.values) << parsed.error;
-  EXPECT_EQ(*parsed.values, values);
+  EXPECT_EQ(SaveText::build(*parsed.values), SaveText::build(values));
 }
 
 TEST(SaveText, IntegersAreThirtyTwoBitDecimalsAndListsOnlyDigitsAndCommas) {
