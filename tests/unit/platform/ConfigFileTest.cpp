@@ -44,6 +44,7 @@ TEST(ConfigFile, AMalformedFileNamesTheFileLineAndMemberAndChangesNothing) {
       {"{\"moreGames\": {\n\"apps\": [\"a.b.c\", 3]}}", "my.json: line 2: member \"moreGames.apps\": entry 2: expected a text"},
       {"{\"gameServices\": \"ids\"}", "my.json: line 1: member \"gameServices\": expected an object, found a text"},
       {"[1, 2]", "my.json: line 1: member \"(top)\": expected an object, found a list"},
+      {"{\"ads\":\n {\"reward\": 1e99999}}", "my.json: line 2: member \"ads.reward\": a number too large to read"},
       {"{\"relay\": {\"address\": \"x\"}", "my.json: line 1: member \"relay\": not valid JSON"},
   };
   for (const auto& [text, message] : cases) {
