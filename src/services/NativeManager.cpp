@@ -9,6 +9,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/PngCodec.h"
+#include "platform/Relay.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Services.h"
 #include "platform/Toaster.h"
@@ -107,8 +108,7 @@ void NativeManager::reportFirstSignIn() {
     Progress::markRestoreOffered();
     gameLoad();
   }
-  // The battle asks userName() for its nickname when it connects.
-  sf::Log::line("player " + userName());
+  if (sf::Relay* relay = sf::Engine::current().relay()) relay->setNickname(userName());
 }
 
 void NativeManager::logedOut() {

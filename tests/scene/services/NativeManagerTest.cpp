@@ -4,6 +4,7 @@
 #include "services/SaveText.h"
 #include "services/ServiceIds.h"
 #include "support/FakeGameServices.h"
+#include "support/FakeRelay.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ TEST_F(NativeManagerTest, AnEarlierSignInSignsInAgainAtStart) {
   EXPECT_EQ(platform.signInRequests, 1);
   settle();
   EXPECT_TRUE(services.isConnected());
+}
+
+TEST_F(NativeManagerTest, TheFirstSignInGivesTheRelayThePlayersName) {
+  FakeRelay relay;
+  scene.rt.engine().setRelay(&relay);
+  platform.name = "Mia";
+  NativeManager& services = scene.start();
+  services.login();
+  settle();
+  scene.rt.engine().setRelay(nullptr);
+  EXPECT_EQ(relay.nickname(), "Mia");
 }
 
 TEST_F(NativeManagerTest, TheFourBestsAreReportedOncePerRunEvenAfterSigningOutAndIn) {
