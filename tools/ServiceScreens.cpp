@@ -34,7 +34,9 @@ class ServiceTour {
     sf::Services::setScreenCapture(&capture_);
     SceneRegistry::registerAll(rt_.engine().scenes());
     rt_.prefs().setInt("classicBestScore", 4816);
-    rt_.loadScene("CLASSIC");
+    rt_.prefs().setInt("gold", 840);
+    rt_.prefs().setInt("loadGame", 1);  // the one-time restore offer was made long ago
+    rt_.loadScene("TITLE");
     rt_.advance(0.5f);
     const bool ok = signIn() & leaderboards() & achievements() & savedGames() & toast();
     sf::Services::setGameServices(nullptr);
