@@ -38,7 +38,12 @@ class ServiceTour {
     rt_.prefs().setInt("loadGame", 1);  // the one-time restore offer was made long ago
     rt_.loadScene("TITLE");
     rt_.advance(0.5f);
-    const bool ok = signIn() & leaderboards() & achievements() & savedGames() & toast();
+    // Every picture is tried even after one failed.
+    bool ok = signIn();
+    for (bool (ServiceTour::*shot)() : {&ServiceTour::leaderboards, &ServiceTour::achievements,
+                                        &ServiceTour::savedGames, &ServiceTour::toast}) {
+      ok = (this->*shot)() && ok;
+    }
     sf::Services::setGameServices(nullptr);
     sf::Services::setScreenCapture(nullptr);
     return ok;
