@@ -62,7 +62,7 @@ std::string cloudDirectory(const std::optional<std::string>& option, const std::
   const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
   std::string error;
   if (!dir.empty() && sf::DataDir::create(dir, error)) return dir;
-  sf::Log::line(dir.empty() ? "no cloud directory could be found" : error);
+  sf::Log::line(dir.empty() ? "no cloud directory could be found; saved games are unavailable" : error);
   return dir;
 }
 
@@ -111,11 +111,14 @@ int GameApp::run() {
   }
   loadConfig(haveDir ? dataDir : std::string());
   // The game-services platform keeps its profile apart from the game's settings.
-  sf::SqlitePrefs profile(dataDir + "/game-services",
+  // Without a data directory the profile, like the settings, lives in memory for the run.
+  sf::SqlitePrefs profile(haveDir ? dataDir + "/game-services" : std::string(),
                          shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
   const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
-  sf::SharedLeaderboard boards(cloudDir + "/leaderboards.db");
-  sf::SavedGameFolder saves(cloudDir + "/saves");
+  // Without a cloud folder the boards are a scratch file SQLite removes at the end, and no save
+  // can be made.
+  sf::SharedLeaderboard boards(cloudDir.empty() ? std::string() : cloudDir + "/leaderboards.db");
+  sf::SavedGameFolder saves(cloudDir.empty() ? std::string() : cloudDir + "/saves");
   LocalGameServices gameServices(profile, boards, saves, ServiceRegistration::local());
   sf::Services::setGameServices(&gameServices);
   LocalToaster toaster;

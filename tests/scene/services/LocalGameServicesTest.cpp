@@ -173,6 +173,15 @@ TEST_F(LocalGameServicesTest, AVersionWithABrokenOrForeignMetaIsNotSeen) {
   EXPECT_EQ(found->version, copy->version);
 }
 
+TEST(SavedGameFolderWithoutAFolder, ListsNothingAndRefusesEveryCommit) {
+  sf::SavedGameFolder none("");
+  std::string error;
+  EXPECT_FALSE(none.commit({"SAVE_GAME", "", "", 0, 0}, std::nullopt, std::nullopt, {'a'}, std::nullopt, error));
+  EXPECT_EQ(error, "there is no cloud folder on this run");
+  EXPECT_TRUE(none.games(sf::ConflictResolutionStrategy::UseLongestPlaytime).empty());
+  EXPECT_FALSE(std::filesystem::exists("SAVE_GAME"));
+}
+
 TEST_F(LocalGameServicesTest, AToastShowsItsTextOverTheSceneForTwoSeconds) {
   ToastView::show("SAVE COMPLETE");
   ToastView::show("LOAD COMPLETE");
