@@ -31,7 +31,7 @@ void logLines(int count, char mark, std::size_t width) {
   for (int i = 0; i < count; ++i) sf::Log::line(std::string(width, mark));
 }
 
-// Every achievement of the arcade score tiers, lowest first.
+// The arcade scores that earn an achievement, lowest first.
 constexpr std::array<int, 5> arcadeTiers = {3000, 5000, 10000, 30000, 50000};
 
 }  // namespace
