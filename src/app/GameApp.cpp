@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <optional>
 
@@ -12,6 +13,8 @@
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
+#include "core/Vars.h"
+#include "platform/Assets.h"
 #include "platform/ClipLibrary.h"
 #include "platform/ConfigFile.h"
 #include "platform/DataDir.h"
@@ -24,6 +27,7 @@
 #include "platform/SharedLeaderboard.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
+#include "platform/net/CurlWebDownload.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
 #include "platform/sdl/OffscreenCapture.h"
@@ -31,7 +35,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowRuntime.h"
 #include "services/AdsManager.h"
-#include "services/DebugKeys.h"
+#include "services/NativeManager.h"
 #include "services/ServiceIds.h"
 #include "services/local/HouseAdNetwork.h"
 #include "services/local/JsonlAnalytics.h"
@@ -47,8 +51,8 @@ std::uint64_t seedFromClock() {
 }
 
 // The shipped settings, with the data directory's config.json over them.
-void loadConfig(const std::string& dataDir) {
-  const auto loaded = sf::ConfigFile::load(std::string(STACKFALL_ASSETS_DIR) + "/config.json",
+void loadConfig(const std::string& assetsDir, const std::string& dataDir) {
+  const auto loaded = sf::ConfigFile::load(assetsDir.empty() ? std::string() : assetsDir + "/config.json",
                                            dataDir.empty() ? std::string() : dataDir + "/config.json");
   for (const std::string& line : loaded.errors) printLine("stackfall: " + line);
   for (const std::string& line : loaded.notes) sf::Log::line(line);
@@ -56,7 +60,6 @@ void loadConfig(const std::string& dataDir) {
   ServiceIds::use(loaded.config);
   AdsManager::units = {loaded.config.ads.interstitial, loaded.config.ads.reward, loaded.config.ads.rewardContinue};
 }
-
 
 std::string cloudDirectory(const std::optional<std::string>& option, const std::string& dataDir) {
   const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
@@ -73,6 +76,16 @@ void generateArt(art::Fonts& fonts) {
   sounds.get();
 }
 
+// The assets folder: --assets, else next to the program, else in the source tree it was built from.
+std::string findAssets(const std::optional<std::string>& explicitDir) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::vector<std::string> candidates;
+  if (!ec) candidates.push_back((program.parent_path() / "assets").string());
+  candidates.push_back(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+  return sf::Assets::resolve(explicitDir, candidates);
+}
+
 }  // namespace
 
 int GameApp::run() {
@@ -83,7 +96,7 @@ int GameApp::run() {
   }
   if (options_.renderSkins) return renderSkins(fonts);
 
-  const std::string firstScene = options_.scene.value_or(SceneRegistry::firstScene());
+  const std::string firstScene = options_.scene.value_or(options_.stage ? "LEVEL" : SceneRegistry::firstScene());
   if (!SceneRegistry::has(firstScene)) {
     printLine("stackfall: there is no scene named " + firstScene + " (scenes: " + SceneRegistry::names() + ")");
     return 2;
@@ -109,7 +122,9 @@ int GameApp::run() {
   } else {
     sf::Log::line("analytics events are not kept on this run");
   }
-  loadConfig(haveDir ? dataDir : std::string());
+  sf::Assets::setRoot(findAssets(options_.assetsDir));
+  if (sf::Assets::root().empty()) sf::Log::line("no assets folder was found; the game runs on its built-in settings");
+  loadConfig(sf::Assets::root(), haveDir ? dataDir : std::string());
   // The game-services platform keeps its profile apart from the game's settings.
   // Without a data directory the profile, like the settings, lives in memory for the run.
   sf::SqlitePrefs profile(haveDir ? dataDir + "/game-services" : std::string(),
@@ -128,9 +143,14 @@ int GameApp::run() {
   HouseAdNetwork ads(adSettings);
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
+  sf::CurlWebDownload web;
+  sf::Services::setWebDownload(&web);
+  Vars::isTest = options_.testBuild;
+  if (options_.stage) Vars::level = *options_.stage;
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  sf::Services::setWebDownload(nullptr);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);
   sf::Services::setGameServices(nullptr);
@@ -150,7 +170,7 @@ int GameApp::renderSkins(art::Fonts& fonts) {
 
 void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
-  if (options.debugKeys) DebugKeys::install();
+  NativeManager::debugKeys = options.debugKeys;
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {

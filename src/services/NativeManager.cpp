@@ -125,10 +125,21 @@ bool NativeManager::isConnected() const {
 std::string NativeManager::userName() const { return isConnected() ? platform()->userName() : std::string(); }
 
 void NativeManager::update(float) {
+  watchSignIn();
+  watchDebugKey();
+}
+
+void NativeManager::watchSignIn() {
   const sf::GameServices* services = platform();
   const bool authenticated = services && services->isAuthenticated();
   if (authenticated && !isLogin) logedIn();
   if (!authenticated && isLogin) logedOut();
+}
+
+void NativeManager::watchDebugKey() {
+  if (!debugKeys || !sf::Engine::current().input().getKeyDown(sf::Key::Alpha0)) return;
+  Progress::eraseAll();
+  sf::Log::line("DeleteAll");
 }
 
 void NativeManager::onApplicationPause(bool paused) {

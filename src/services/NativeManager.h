@@ -18,6 +18,9 @@ class NativeManager : public Singleton<NativeManager>, public ProgressReports {
  public:
   static constexpr const char* objectName = "NativeManager";
   static constexpr const char* saveGameName = "SAVE_GAME";
+  // The key 0 erases every stored setting; a stray press on a desktop keyboard must not wipe a
+  // player's progress, so it works only when the app turns it on (--debug-keys).
+  static inline bool debugKeys = false;
 
   int autoLogin = 0;
   std::string countryCode;
@@ -83,4 +86,6 @@ class NativeManager : public Singleton<NativeManager>, public ProgressReports {
   void report(const std::string& board, int value);
   // A step of a save or restore failed after the loading panel went up: take it down again.
   void endChain(const std::string& why);
+  void watchSignIn();
+  void watchDebugKey();
 };
