@@ -10,6 +10,7 @@ class Fonts;
 namespace sf {
 class Engine;
 class Prefs;
+class Relay;
 class RecordingAdNetwork;
 struct Replay;
 }  // namespace sf
@@ -18,7 +19,8 @@ struct Replay;
 // a window, or a headless run that may end in a screenshot.
 class GameApp {
  public:
-  explicit GameApp(AppOptions options) : options_(std::move(options)) {}
+  explicit GameApp(AppOptions options);
+  ~GameApp();
   // The process exit code.
   int run();
   // Readies an engine for a run with these options: every scene, and the debug keys when asked.
@@ -35,6 +37,8 @@ class GameApp {
   int writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const;
 
   AppOptions options_;
+  // Outlives every engine of the run: the relay's worker may still be saying goodbye.
+  std::unique_ptr<sf::Relay> relay_;
   // Where the games of a window run are kept as replays; empty when they are not kept.
   std::string replayDataDir_;
   sf::RecordingAdNetwork* recordingAds_ = nullptr;
