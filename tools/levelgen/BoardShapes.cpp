@@ -72,7 +72,7 @@ void BoardShapes::column(Levels::Cubes& board, int col, int from, int to) {
 void BoardShapes::layers(Levels::Cubes& board, int base, int height, LevelRng& rng) {
   int h = height;
   for (int col = 0; col < kCols; ++col) {
-    h = std::clamp(h + rng.range(-1, 1), std::max(1, height - 2), height + 1);
+    h = std::clamp(h + rng.range(-1, 1), std::max(1, height - 2), height);
     column(board, col, base, base + h);
   }
 }
