@@ -1,10 +1,12 @@
-// Plays the classic and stage scenes headless into each of their screens and writes a picture
-// of every one:
+// Walks the menus and plays the classic and stage scenes headless into each of their screens,
+// writing a picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
 #include "art/SoundGenerator.h"
@@ -28,8 +30,9 @@ namespace {
 bool shoot(sf::HeadlessRuntime& rt, art::Fonts& fonts, const std::string& dir, const std::string& name) {
   const sf::Image image = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
   const std::string path = dir + "/" + name + ".png";
-  const bool ok = !image.empty() && sf::PngCodec::write(path, image);
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+  std::string error = "nothing was drawn";
+  const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
+  std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
   return ok;
 }
 
@@ -49,11 +52,12 @@ class Tour {
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
     rt_.prefs().setInt("classicBestScore", 4816);
+    bool ok = walkMenus();
     rt_.loadScene("CLASSIC");
     auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
     rt_.advance(0.5f);
     playAWhile(*game);
-    bool ok = shoot("classic-play");
+    ok = shoot("classic-play") && ok;
     clearTwoRows(*game);
     ok = shoot("classic-clear") && ok;
     ok = rt_.pressButton("pauseBtn") && ok;
@@ -79,6 +83,33 @@ class Tour {
   }
 
  private:
+  // A Korean player's first start: the consent screen, then the title, its panels and the
+  // more-games panel.
+  bool walkMenus() {
+    setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    rt_.loadScene("CONSENT");
+    rt_.step(2);
+    bool ok = rt_.pressButton("check_1");
+    ok = shoot("consent-kr") && ok;
+    ok = rt_.pressButton("check_2") && ok;
+    // The rest of the tour shows the title as most of the world sees it.
+    unsetenv("LC_ALL");
+    rt_.advance(1.5f);
+    ok = shoot("title") && ok;
+    ok = rt_.pressButton("optionBtn") && ok;
+    rt_.advance(0.2f);
+    ok = shoot("title-options") && ok;
+    ok = rt_.pressButton("optionOkBtn") && ok;
+    rt_.advance(0.2f);
+    rt_.tapKey(sf::Key::Escape);
+    ok = shoot("title-exit") && ok;
+    rt_.tapKey(sf::Key::Escape);
+    ok = rt_.pressButton("moreGamesBtn") && ok;
+    rt_.advance(0.5f);
+    ok = shoot("more-games") && ok;
+    return ok;
+  }
+
   // Lays a few rows the way a game in progress looks, then lets pieces fall into it.
   void playAWhile(ClassicManager& game) {
     const char* rows[] = {"22334455 66", "2233445 566", "1 77788 999", "1  7  8    "};
@@ -118,7 +149,7 @@ class Tour {
 };
 
 // The stage scene on stage 3 of the game's own level files: the mission preview with the
-// slower-fall offer, play, the continue offer, the fail result, the bonus count, the clear
+// slower-fall offer, play, the pause panel, the continue offer, the fail result, the bonus count, the clear
 // result and the review prompt.
 class StageTour {
  public:
@@ -152,6 +183,10 @@ class StageTour {
     game->showScore();
     rt_.advance(1.5f);
     ok = shoot("stage-play") && ok;
+    ok = rt_.pressButton("pauseBtn") && ok;
+    rt_.step(2);
+    ok = shoot("stage-pause") && ok;
+    ok = rt_.pressButton("resumeBtn") && ok;
     stackToTheTop(*game);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;
@@ -211,6 +246,7 @@ int main(int argc, char** argv) {
   sf::Random::seed(2026);
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
+  MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
   return classic != 0 ? classic : stage;

@@ -40,6 +40,7 @@ bool applyFlag(const std::string& arg, AppOptions& options) {
   if (arg == "--headless") return options.headless = true;
   if (arg == "--fullscreen") return options.fullscreen = true;
   if (arg == "--test-build") return options.testBuild = true;
+  if (arg == "--debug-keys") return options.debugKeys = true;
   return false;
 }
 
@@ -52,6 +53,7 @@ struct ValueOption {
 
 const ValueOption valueOptions[] = {
     {"--data-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.dataDir = v; return {}; }},
+    {"--cloud-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.cloudDir = v; return {}; }},
     {"--font-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.fontDir = v; return {}; }},
     {"--scene", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.scene = v; return {}; }},
     {"--assets", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.assetsDir = v; return {}; }},
@@ -107,21 +109,28 @@ ParsedOptions AppOptions::parse(const std::vector<std::string>& args) {
     if (applyFlag(arg, options)) continue;
     const ValueOption* option = valueOption(arg);
     if (!option) return {std::nullopt, "unknown option " + arg};
-    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    // An empty value or the next option in its place is a slip of the hand, not a value: taken as
+    // one, --data-dir "" would quietly use the default and --data-dir --headless make a directory.
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+      return {std::nullopt, arg + " needs a value"};
+    }
     if (auto refused = option->apply(args[++i], options)) return {std::nullopt, *refused};
   }
   if (options.screenshot) options.headless = true;
   return {options, ""};
 }
 
-std::string AppOptions::usage() {
+std::string AppOptions::usage(const std::string& sceneNames) {
   return "Usage: stackfall [options]\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"
          "  --data-dir DIR         keep settings and analytics in DIR\n"
          "                         (default: $XDG_DATA_HOME/stackfall or ~/.local/share/stackfall)\n"
+         "  --cloud-dir DIR        keep saved games and leaderboards in DIR, which several data\n"
+         "                         directories may share (default: stackfall-cloud beside the\n"
+         "                         data directory)\n"
          "  --seed N               seed the random source, to replay a game\n"
-         "  --scene NAME           start in the scene NAME (CLASSIC, TITLE, ...)\n"
+         "  --scene NAME           start in the scene NAME (" + sceneNames + ")\n"
          "  --stage N              play stage N (starts in LEVEL unless --scene says otherwise)\n"
          "  --assets DIR           read the level files from DIR/map\n"
          "                         (default: assets next to the program, else in the source tree)\n"
@@ -133,6 +142,7 @@ std::string AppOptions::usage() {
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --font-dir DIR         look for the DejaVu fonts in DIR\n"
          "  --ads on|off           off makes every ad fail to load\n"
+         "  --debug-keys           let the 0 key erase every stored setting (for testing)\n"
          "  --render-skins FILE    draw every block skin into FILE.png and exit\n";
 }
 

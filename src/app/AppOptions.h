@@ -14,7 +14,9 @@ struct AppOptions {
   bool fullscreen = false;
   bool adsOff = false;
   bool testBuild = false;
+  bool debugKeys = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
   std::optional<std::string> assetsDir;
   std::optional<int> stage;
@@ -27,7 +29,8 @@ struct AppOptions {
   int windowHeight = 0;
 
   static ParsedOptions parse(const std::vector<std::string>& args);
-  static std::string usage();
+  // The help text; sceneNames lists the scenes of this build.
+  static std::string usage(const std::string& sceneNames);
   static std::string versionText();
 };
 

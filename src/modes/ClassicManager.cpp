@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "platform/Engine.h"
 #include "platform/ui/Label.h"
@@ -12,19 +13,11 @@
 namespace {
 
 constexpr float readyWait = 0.3f;
-constexpr float adBreak = 0.3f;
 
 }  // namespace
 
 void ClassicManager::start() {
-  if (Vars::rotae == 0 && lotBtn) {
-    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
-  }
-  setSize();
-  show(continuePanel, false);
-  show(pausePanel, false);
-  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
-  if (nextBlock) nextBlock->setNext();
+  prepareField();
   makeStage();
   if (readyImg) readyImg->enabled = false;
   makeNextBlock();
@@ -72,9 +65,7 @@ std::string ClassicManager::musicTrack() const {
 }
 
 void ClassicManager::passEnded() {
-  if (score <= Vars::classicBestScore) return;
-  Vars::classicBestScore = score;
-  sf::Engine::current().prefs().setInt("classicBestScore", score);
+  if (!Progress::raiseClassicBest(score)) return;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(score);
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "engine/FallSpeed.h"
 #include "modes/LevelStatus.h"
 #include "modes/Levels.h"
-#include "modes/ModeStore.h"
 #include "modes/missionManager.h"
 #include "platform/Log.h"
 #include "platform/ui/Animator.h"
@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float adBreak = 0.3f;
-constexpr float toNextStage = 0.1f;
 constexpr float previewTime = 2.5f;
 constexpr float readyStep = 0.3f;
 constexpr float clearFanfare = 2.05f;
@@ -53,15 +51,8 @@ void GameManager::showLevelText(sf::Label* label) const {
 }
 
 void GameManager::start() {
-  if (Vars::rotae == 0 && lotBtn) {
-    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
-  }
-  setSize();
-  show(continuePanel, false);
-  show(pausePanel, false);
-  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
+  prepareField();
   show(missionPreviewPanel, false);
-  if (nextBlock) nextBlock->setNext();
   makeStage();
   if (Vars::level == 0) Vars::level = defaultStage;
   loadLevel(Vars::level);
@@ -74,7 +65,8 @@ void GameManager::start() {
 void GameManager::loadLevel(int stage) {
   continueCount = adContinues;
   if (Levels* levels = Levels::Instance()) levels->Load(stage);
-  ModeStore::raiseLastLevel(Vars::level);
+  // A stage past the last is never remembered: the title would open a stage that cannot start.
+  if (Vars::level >= 1 && Vars::level <= Vars::maxLevel) Progress::stageStarted(Vars::level);
 }
 
 // ---- game reset
@@ -128,9 +120,9 @@ void GameManager::startAttempt() {
   } else {
     if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
     invoke("goAnim", adBreak);
-    ModeStore::setPlayTime(0);
+    Progress::resetPlayTime();
   }
-  ModeStore::setPlayTime(Vars::playTime + 1);
+  Progress::countStageStart();
 }
 
 // ---- ready
@@ -234,7 +226,7 @@ void GameManager::playBonusRow(int i, int rows) {
 sf::Routine GameManager::clearRoutine() {
   holdDisable();
   stopMusic();
-  Vars::saveLevel(Vars::level);
+  Progress::clearStage(Vars::level);
   logEvent("Clear");
   isContinue = false;
   gameEnd = true;
@@ -256,6 +248,9 @@ sf::Routine GameManager::clearRoutine() {
 // ---- the result panel's next stage
 
 void GameManager::next() {
+  // A second tap before the next stage is under way would skip one.
+  if (nextPending) return;
+  nextPending = true;
   isSpeedDecrease = false;
   if (!askReviewAtNextPress()) invoke("goNext", toNextStage);
   playButton();
@@ -263,6 +258,7 @@ void GameManager::next() {
 }
 
 void GameManager::goNext() {
+  nextPending = false;
   continueTime = 0;
   Vars::level += 1;
   loadLevel(Vars::level);

@@ -49,8 +49,6 @@ class GameManager : public PlaySession {
   void HandleRewardBasedVideoClosed_continue();
 
   bool speedDecreased() const { return isSpeedDecrease; }
-  float speedReward() const { return decreaseSpeed; }
-  bool continued() const { return isContinue; }
 
  protected:
   sf::Routine readyRoutine() override;
@@ -75,6 +73,8 @@ class GameManager : public PlaySession {
 
   bool isSpeedDecrease = false;
   float decreaseSpeed = 0.0f;
+  // The next-stage button was pressed and the next stage is not yet asked for.
+  bool nextPending = false;
   // The start interval the level gave, for play after a continue.
   float levelStartSpeed = 0.0f;
 };

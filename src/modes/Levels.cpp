@@ -5,8 +5,8 @@
 
 #include "core/Vars.h"
 #include "modes/FastStringReader.h"
-#include "modes/ModeSettings.h"
 #include "platform/Assets.h"
+#include "platform/GameConfig.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/WebDownload.h"
@@ -57,7 +57,11 @@ void Levels::Load(int stage) {
     LoadLocal(stage);
     return;
   }
-  dataURL = ModeSettings::levelFolder;
+  dataURL = sf::GameConfig::current().levelServer.folderUrl;
+  if (dataURL.empty()) {
+    sf::Log::line("the test build has no level server in its settings");
+    return;
+  }
   GetData(dataURL + std::to_string(stage) + ".txt");
 }
 
@@ -120,7 +124,7 @@ bool Levels::parse(const std::string& text, const std::string& name) {
 
 bool Levels::readLine(const std::string& line, int index, std::string& why) {
   if (index == 0 || index == 1) {
-    auto parsed = FlatJson::parse(line, why);
+    auto parsed = sf::JsonReader::parse(line, why);
     if (!parsed) return false;
     (index == 0 ? status : mission) = std::move(parsed);
     return true;

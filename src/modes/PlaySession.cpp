@@ -1,11 +1,13 @@
 #include "modes/PlaySession.h"
 
+#include "core/Progress.h"
+#include "core/StoredKeys.h"
 #include "core/Vars.h"
-#include "modes/ModeSettings.h"
-#include "modes/ModeStore.h"
+#include "menus/ShopPanel.h"
 #include "platform/Analytics.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/GameConfig.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/ui/Animator.h"
@@ -14,11 +16,10 @@
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 #include "services/SoundSource.h"
+#include "services/StateLoader.h"
 
 namespace {
 
-constexpr float adBreak = 0.3f;
-constexpr float toNextStage = 0.1f;
 
 void playButton() { AudioManager::playEffect("snd_btn", 1.0f); }
 
@@ -68,8 +69,17 @@ void PlaySession::logEvent(const char* name) {
 
 // The global state is loaded as the controller wakes, before any object of the scene starts:
 // the pad lays itself out from the stored layout and hand when it starts.
-void PlaySession::awake() {
-  if (Vars::screenWid == 0.0f) Vars::loadVars();
+void PlaySession::awake() { StateLoader::loadOnce(); }
+
+void PlaySession::prepareField() {
+  if (Vars::rotae == 0 && lotBtn) {
+    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
+  }
+  setSize();
+  show(continuePanel, false);
+  show(pausePanel, false);
+  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
+  if (nextBlock) nextBlock->setNext();
 }
 
 void PlaySession::goAnim() { startReady(); }
@@ -127,7 +137,7 @@ void PlaySession::offerContinue() {
 }
 
 void PlaySession::continueBtnClick() {
-  if (!ModeStore::spendGold(continueCost)) {
+  if (!Progress::spendGold(continueCost)) {
     openShop();
     return;
   }
@@ -274,26 +284,22 @@ void PlaySession::onApplicationPause(bool) {
 void PlaySession::openShop() {
   playButton();
   isShop = true;
-  sf::GameObject* uiRoot = sf::Engine::current().find("UI Root");
-  if (!uiRoot || !shopPanel) return;
-  sf::GameObject& panel = shopPanel(*uiRoot);
-  panel.name = "shop";
-  panel.sendMessage("setTarget", &gameObject());
-  if (starCountTxt) panel.sendMessage("setStarTxt", &starCountTxt->gameObject());
+  ShopPanel::openOver(shopPanel, gameObject(), starCountTxt);
 }
 
 void PlaySession::shopCloseBtn() {
   playButton();
   isShop = false;
-  if (sf::GameObject* shop = sf::Engine::current().find("shop")) shop->destroy();
+  ShopPanel::closeOpen();
   showGold();
 }
 
 // ---- review prompt
 
 bool PlaySession::askReviewAtNextPress() {
-  if (!session_.reviewPrompt || ModeStore::reviewAccepted()) return false;
-  const int before = ModeStore::countNextPress();
+  if (!session_.reviewPrompt) return false;
+  if (sf::Engine::current().prefs().getInt(StoredKeys::reviewClick) > 0) return false;
+  const int before = Progress::countNextPress();
   if (before != 4 && before != 9 && before != 19) return false;
   // The next stage shows no interstitial straight after the prompt.
   Vars::playTime = 0;
@@ -313,9 +319,9 @@ void PlaySession::closeReview() {
 }
 
 void PlaySession::reviewYes() {
-  ModeStore::acceptReview();
+  Progress::acceptReview();
   playButton();
-  sf::Device::openUrl(ModeSettings::storePage);
+  sf::Device::openUrl(sf::GameConfig::current().store.appPage);
   closeReview();
   invoke("goNext", toNextStage);
 }

@@ -18,6 +18,10 @@ class Sprite;
 class PlaySession : public BlockEngine {
  public:
   static constexpr int adContinues = 3;
+  // The wait after an interstitial is asked for, before what it stood in front of goes on.
+  static constexpr float adBreak = 0.3f;
+  // The wait before the next stage is asked for.
+  static constexpr float toNextStage = 0.1f;
 
   explicit PlaySession(Mode mode);
 
@@ -85,7 +89,9 @@ class PlaySession : public BlockEngine {
   void gameOver() override;
   void backAction() override;
 
-  // Common steps of the modes' routines and resets.
+  // Common steps of the modes' scene start, routines and resets.
+  // The turn button's direction, the screen's proportion, the panels put away, the preview piece.
+  void prepareField();
   void startReady();
   // Play stands still with every panel of the last round gone.
   void enterReady();

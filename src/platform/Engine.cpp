@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/Relay.h"
 #include "platform/RunHooks.h"
 #include "platform/Services.h"
 #include "platform/ui/TouchRouter.h"
@@ -88,6 +89,7 @@ void Engine::frame(float dt) {
   ++frame_;
   Services::deliverBetweenFrames();
   input_.beginFrame();
+  if (relay_) relay_->deliver();
   TouchRouter::route(*this);
   frameComponents_.clear();
   if (modal) {

@@ -8,7 +8,7 @@
 
 #include "BoardBuilder.h"
 #include "StageCurve.h"
-#include "modes/FlatJson.h"
+#include "platform/JsonReader.h"
 #include "modes/LevelStatus.h"
 #include "modes/Levels.h"
 #include "platform/Log.h"
@@ -71,7 +71,7 @@ void checkLayout(const std::string& text, Findings& found) {
   }
 }
 
-Mission readMission(const FlatJson& json, const char* key, Findings& found) {
+Mission readMission(const sf::JsonReader& json, const char* key, Findings& found) {
   Mission m;
   const std::optional<std::string> value = json.text(key);
   const std::size_t bar = value ? value->find('_') : std::string::npos;
@@ -85,7 +85,7 @@ Mission readMission(const FlatJson& json, const char* key, Findings& found) {
   return m;
 }
 
-void checkStatus(const FlatJson& json, Findings& found, LevelStatus& status) {
+void checkStatus(const sf::JsonReader& json, Findings& found, LevelStatus& status) {
   for (const char* key : kStatusKeys) {
     if (!json.has(key)) found.add(std::string("the status line has no \"") + key + "\"");
   }

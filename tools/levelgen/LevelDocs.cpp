@@ -66,6 +66,13 @@ std::string pictureList(const std::vector<LevelSpec>& specs) {
   return out.substr(0, out.size() - 2);
 }
 
+bool picture(const std::string& path, const sf::Image& image) {
+  std::string why;
+  if (sf::PngCodec::write(path, image, why)) return true;
+  std::fprintf(stderr, "stackfall_levelgen: %s\n", why.c_str());
+  return false;
+}
+
 }  // namespace
 
 const std::vector<int>& LevelDocs::pictured() {
@@ -121,7 +128,7 @@ bool LevelDocs::write(const std::vector<LevelSpec>& specs, std::uint64_t seed, c
   std::ofstream page(docsDir + "/levels.md", std::ios::binary | std::ios::trunc);
   page << markdown(specs, seed);
   if (!page) return false;
-  if (!sf::PngCodec::write(docsDir + "/levels-curve.png", CurvePlot::draw(LevelStats::blocks(specs, 100), fonts))) return false;
+  if (!picture(docsDir + "/levels-curve.png", CurvePlot::draw(LevelStats::blocks(specs, 100), fonts))) return false;
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
-  return sf::PngCodec::write(docsDir + "/levels-stages.png", StageThumbnails::sheet(pictured(), assetsRoot, fonts));
+  return picture(docsDir + "/levels-stages.png", StageThumbnails::sheet(pictured(), assetsRoot, fonts));
 }

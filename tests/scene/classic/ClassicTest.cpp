@@ -10,6 +10,8 @@
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
+#include "services/ServiceIds.h"
+#include "support/FakeGameServices.h"
 #include "support/FakeAdNetwork.h"
 #include "support/StackUp.h"
 
@@ -232,13 +234,18 @@ TEST_F(ClassicTest, ThePadFollowsTheStoredLayoutHandAndTurnDirection) {
 TEST_F(ClassicTest, AGameThatSetANewBestReportsItWhenItEnds) {
   load();
   framesUntilPlay();
+  FakeGameServices platform;
+  platform.authenticated = true;
+  sf::Services::setGameServices(&platform);
   NativeManager* services = NativeManager::Instance();
   services->isLogin = true;  // as if signed in to the game services
   forceGameOver();
   game->continueCloseBtnClick();
   EXPECT_GT(game->score, 0);
-  EXPECT_EQ(services->lastReport("leaderboard_classic"), game->score);
+  ASSERT_FALSE(platform.scores.empty());
+  EXPECT_EQ(platform.scores.back(), std::make_pair(ServiceIds::leaderboard_classic, static_cast<long long>(game->score)));
   services->isLogin = false;
+  sf::Services::setGameServices(nullptr);
 }
 
 TEST_F(ClassicTest, SkinEightFallsSlowerFromTheStart) {
@@ -275,12 +282,10 @@ TEST_F(ClassicTest, HomeShowsAnAdAndLeavesTheSceneAfterTheBreak) {
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   EXPECT_EQ(slot1()->shows, 1);
   EXPECT_FALSE(game->isStart);
-  rt.advance(0.35f);
-  // Without a title screen in this build the scene starts afresh.
-  auto* fresh = rt.component<ClassicManager>("ClassicManager");
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_NE(fresh, game);
-  EXPECT_FALSE(fresh->isPause);
+  rt.advance(0.2f);
+  EXPECT_EQ(rt.engine().scenes().activeName(), "CLASSIC") << "the break comes first";
+  rt.advance(0.15f);
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE");
 }
 
 TEST_F(ClassicTest, NoControlActsBeforePlayBehindThePausePanelOrAfterTheEnd) {

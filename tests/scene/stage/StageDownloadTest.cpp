@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "StageScene.h"
-#include "modes/ModeSettings.h"
+#include "platform/GameConfig.h"
 #include "platform/net/CurlWebDownload.h"
 #include "support/LocalHttpServer.h"
 
@@ -12,12 +12,11 @@ namespace {
 struct StageDownloadTest : StageScene {
   StageDownloadTest() {
     Vars::isTest = true;
-    previousFolder = ModeSettings::levelFolder;
     sf::Services::setWebDownload(&web);
   }
   ~StageDownloadTest() override {
     sf::Services::setWebDownload(nullptr);
-    ModeSettings::levelFolder = previousFolder;
+    sf::GameConfig::setCurrent(sf::GameConfig{});
   }
 
   static sf::CurlWebDownload::Settings quick() {
@@ -45,12 +44,17 @@ struct StageDownloadTest : StageScene {
 
   LocalHttpServer server;
   sf::CurlWebDownload web{quick()};
-  std::string previousFolder;
+  // The level server's folder in this run's settings.
+  static void useFolder(const std::string& folder) {
+    sf::GameConfig config;
+    config.levelServer.folderUrl = folder;
+    sf::GameConfig::setCurrent(config);
+  }
 };
 
 TEST_F(StageDownloadTest, ATestBuildLoadsTheStageFromTheLevelServer) {
   server.route("/ZORVIK_NEW/12.txt", {200, levelText(), "", false});
-  ModeSettings::levelFolder = server.url("/ZORVIK_NEW/");
+  useFolder(server.url("/ZORVIK_NEW/"));
   load(12);
   EXPECT_FALSE(shown("missionPreviewPanel")) << "the reset waits for the answer";
   ASSERT_TRUE(previewWithin(std::chrono::seconds(10)));
@@ -69,7 +73,7 @@ TEST_F(StageDownloadTest, AnOversizedSlowOrRefusedAnswerEndsTheLoadSilently) {
   };
   for (const auto& [folder, why] : folders) {
     SCOPED_TRACE(why);
-    ModeSettings::levelFolder = folder;
+    useFolder(folder);
     load(12);
     EXPECT_FALSE(previewWithin(std::chrono::milliseconds(1200)));
     EXPECT_FALSE(game->isStart);

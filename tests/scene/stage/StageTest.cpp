@@ -1,6 +1,6 @@
 #include "StageScene.h"
 
-#include "modes/ModeSettings.h"
+#include "platform/GameConfig.h"
 #include "platform/Device.h"
 
 namespace {
@@ -217,9 +217,12 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
     game->next();
     EXPECT_EQ(game->reviewOpen(), prompt) << before;
     EXPECT_EQ(rt.prefs().getInt("nextTime"), before + 1);
-    game->closeReview();
-    game->cancelInvokes();
+    if (prompt) {
+      EXPECT_TRUE(rt.pressButton("reviewNoBtn"));
+    }
+    rt.advance(0.15f);
   }
+  EXPECT_EQ(Vars::level, 56) << "every press led to the next stage, after the prompt or at once";
   std::vector<std::vector<std::string>> opened;
   auto previous = sf::Device::setSpawner([&](const std::vector<std::string>& argv) {
     opened.push_back(argv);
@@ -231,9 +234,9 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
   sf::Device::setSpawner(previous);
   EXPECT_EQ(rt.prefs().getInt("reviewClick"), 1);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].back(), ModeSettings::storePage);
+  EXPECT_EQ(opened[0].back(), sf::GameConfig::current().store.appPage);
   rt.advance(0.15f);
-  EXPECT_EQ(Vars::level, 51) << "the next stage follows the answer";
+  EXPECT_EQ(Vars::level, 57) << "the next stage follows the answer";
   rt.prefs().setInt("nextTime", 9);
   game->next();
   EXPECT_FALSE(game->reviewOpen()) << "never again once accepted";
@@ -241,7 +244,6 @@ TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccept
 
 TEST_F(StageTest, BackOnTheReviewPromptClosesItAndTheNextBackGoesHome) {
   writeLevel(52, "0_0", "0_0", {"1111111111."});
-  rt.engine().scenes().add("TITLE", 1, [](sf::GameObject& root) { root.addChild("titleMark"); });
   load(52);
   framesUntilPlay();
   dropFlatPiece(4);
@@ -255,7 +257,7 @@ TEST_F(StageTest, BackOnTheReviewPromptClosesItAndTheNextBackGoesHome) {
   EXPECT_FALSE(shown("gameOverPanel"));
   rt.tapKey(sf::Key::Escape);
   rt.advance(0.35f);
-  EXPECT_TRUE(shown("titleMark"));
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE") << "until the stage list is built, home is the title";
 }
 
 TEST_F(StageTest, TheSlowerFallRewardIsEightHundredthsUpToStage500AndFiveAfter) {
@@ -282,19 +284,20 @@ TEST_F(StageTest, TheSlowerFallRewardIsEightHundredthsUpToStage500AndFiveAfter) 
 
 TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   writeLevel(3000, "0_0", "0_0", {"1111111111."});
-  rt.engine().scenes().add("TITLE", 1, [](sf::GameObject& root) { root.addChild("titleMark"); });
   rt.prefs().setInt("reviewClick", 1);
   load(3000);
   framesUntilPlay();
   dropFlatPiece(4);
   while (!shown("gameOverPanel")) rt.step(1);
   ASSERT_TRUE(rt.pressButton("nextBtn"));
+  EXPECT_TRUE(rt.pressButton("nextBtn")) << "the panel stays while the next stage is asked for";
   rt.advance(1.0f);
-  EXPECT_EQ(Vars::level, 3001);
+  EXPECT_EQ(Vars::level, 3001) << "a second tap skips no stage";
+  EXPECT_EQ(rt.prefs().getInt("lastLevel"), 3000) << "a stage that does not exist is not remembered";
   EXPECT_TRUE(shown("gameOverPanel")) << "no reset: the result stays";
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   rt.advance(0.35f);
-  EXPECT_TRUE(shown("titleMark"));
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE") << "until the stage list is built, home is the title";
 }
 
 TEST_F(StageTest, PausingDuringTheResumeCountdownOpensNoPanel) {

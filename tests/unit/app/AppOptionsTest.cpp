@@ -7,7 +7,8 @@ namespace {
 TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
-                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--stage", "3000", "--assets", "/a", "--test-build"});
+                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys",
+                         "--stage", "3000", "--assets", "/a", "--test-build"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -24,6 +25,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.stage, 3000);
   EXPECT_EQ(o.assetsDir, "/a");
   EXPECT_TRUE(o.testBuild);
+  EXPECT_TRUE(o.debugKeys);
+  EXPECT_FALSE(AppOptions::parse({}).options->debugKeys) << "a player's game has no debug keys";
 }
 
 TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
@@ -31,12 +34,19 @@ TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
       {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--advance", "-3"}, {"--advance", "nan"},
       {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
       {"--stage", "0"}, {"--stage", "3001"}, {"--stage", "1e3"}, {"--stage"}, {"--assets"},
+      {"--data-dir", ""}, {"--data-dir", "--headless"}, {"--screenshot", "--data-dir", "/d"},
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = AppOptions::parse(args);
     EXPECT_FALSE(parsed.options) << args[0];
     EXPECT_FALSE(parsed.error.empty()) << args[0];
   }
+}
+
+TEST(AppOptionsTest, TheHelpNamesOnlyTheScenesItIsGiven) {
+  const std::string help = AppOptions::usage("CLASSIC, LEVEL");
+  EXPECT_NE(help.find("(CLASSIC, LEVEL)"), std::string::npos) << help;
+  EXPECT_EQ(help.find("TITLE"), std::string::npos) << help;
 }
 
 }  // namespace
