@@ -231,6 +231,40 @@ class StageTour {
   sf::HeadlessRuntime rt_;
 };
 
+// The stage list with 37 stages cleared, as it opens and after a long fling of the wheel.
+class SelectTour {
+ public:
+  SelectTour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
+
+  bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
+
+  int run() {
+    Vars::resetToInitial();
+    HouseAdNetwork::Settings settings;
+    settings.fillRate = 1.0f;
+    HouseAdNetwork ads(settings);
+    sf::Services::setAdNetwork(&ads);
+    SceneRegistry::registerAll(rt_.engine().scenes());
+    rt_.prefs().setInt("gold", 840);
+    std::string cleared;
+    for (int i = 0; i < 37; ++i) cleared += "1,";
+    rt_.prefs().setString("clearLevel", cleared);
+    rt_.loadScene("STAGESELECT");
+    rt_.advance(1.0f);
+    bool ok = shoot("stage-select");
+    rt_.turnWheel(-100);
+    rt_.advance(12.0f);
+    ok = shoot("stage-select-far") && ok;
+    sf::Services::setAdNetwork(nullptr);
+    return ok ? 0 : 1;
+  }
+
+ private:
+  art::Fonts& fonts_;
+  std::string dir_;
+  sf::HeadlessRuntime rt_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,5 +283,6 @@ int main(int argc, char** argv) {
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
-  return classic != 0 ? classic : stage;
+  const int select = SelectTour(fonts, argv[1]).run();
+  return classic != 0 ? classic : stage != 0 ? stage : select;
 }

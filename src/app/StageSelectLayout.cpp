@@ -10,7 +10,7 @@ namespace {
 constexpr int listDepth = 5;
 constexpr int barDepth = 20;
 constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
-constexpr sf::Color barColour{0.07f, 0.09f, 0.2f, 0.94f};
+constexpr sf::Color barColour{0.07f, 0.09f, 0.2f, 1.0f};
 
 // One stage button: its look, its number over the upper middle, and a touch area that tells
 // the button of its press, release and click.
