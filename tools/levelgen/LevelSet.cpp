@@ -34,9 +34,9 @@ std::vector<LevelSpec> LevelSet::generate(const std::vector<LevelPlan>& plans, s
   std::vector<std::thread> threads;
   for (int t = 0; t < std::max(jobs, 1); ++t) threads.emplace_back(work);
   const int total = static_cast<int>(plans.size());
-  while (done < total) {
-    if (progress) progress(done, total);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (progress && done < total) {
+    progress(done, total);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   for (std::thread& t : threads) t.join();
   if (progress) progress(done, total);
