@@ -119,7 +119,9 @@ BoardRequest LevelDesigner::boardFor(const LevelPlan& plan, LevelRng& rng, const
   BoardRequest request;
   const double wave = plan.arcade ? 0.0 : StageCurve::wave(plan.number);
   // Late stages still vary: some tall and some low, so speed and garbage carry the tension too.
-  request.height = plan.sprint ? rng.range(1, 3) : std::clamp(rounded(1.0 + d * (5.0 + 5.0 * rng.unit()) + 1.2 * wave), 1, 11);
+  // An arcade run plays round after round without a rest, so its boards stay a little lower.
+  const double span = plan.arcade ? 4.0 : 5.0;
+  request.height = plan.sprint ? rng.range(1, 3) : std::clamp(rounded(1.0 + d * (span + span * rng.unit()) + 1.2 * wave), 1, 11);
   if (kinds.has(5)) request.height = std::max(request.height, 5);
   if (kinds.has(4)) request.height = std::max(request.height, 4);
   request.shape = chooseShape(plan, rng, kinds);

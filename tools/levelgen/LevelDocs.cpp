@@ -22,9 +22,26 @@ std::string fixed(double v, int decimals) {
 
 std::string percent(double share) { return fixed(share * 100.0, 0) + "%"; }
 
+// A mission as a player reads it, with its kind_count form.
+std::string described(const MissionSlot& m) {
+  const std::string n = std::to_string(m.count);
+  std::string what;
+  switch (m.kind) {
+    case 1: what = "score " + n; break;
+    case 2: what = n + " rows"; break;
+    case 3: what = n + "× two rows at once"; break;
+    case 4: what = n + "× three rows at once"; break;
+    case 5: what = n + "× four rows at once"; break;
+    case 8: what = "all " + n + " image-8 cells"; break;
+    case 19: what = n + " garbage cells"; break;
+    default: what = n + " cells of image " + std::to_string(m.kind - 10); break;
+  }
+  return what + " (" + m.text() + ")";
+}
+
 std::string missions(const LevelSpec& s) {
-  std::string text = s.mission1.text();
-  if (s.mission2.kind != 0) text += " + " + s.mission2.text();
+  std::string text = described(s.mission1);
+  if (s.mission2.kind != 0) text += " + " + described(s.mission2);
   return text;
 }
 
