@@ -111,8 +111,13 @@ void checkBoard(const Levels::Cubes& cubes, Findings& found) {
       const std::string place = " at row " + std::to_string(row) + ", column " + std::to_string(col);
       if (v > 0 && v < 10) found.add("the value " + std::to_string(v) + place + " is neither empty (0) nor a cell");
       if (v >= 10) ++filled;
-      const bool spawn = row >= BoardBuilder::spawnRow && col >= BoardBuilder::spawnFirstColumn && col <= BoardBuilder::spawnLastColumn;
-      if (spawn && v != 0) found.add("a cell in the spawn place" + place);
+      const bool middle = col >= BoardBuilder::spawnFirstColumn && col <= BoardBuilder::spawnLastColumn;
+      if (middle && row >= BoardBuilder::spawnRow && v != 0) {
+        found.add("a cell in the spawn place" + place);
+      } else if (v != 0 && row > (middle ? BoardBuilder::middleTop : BoardBuilder::sideTop)) {
+        // A stack this high leaves a new piece no room to be steered before it lands.
+        found.add("a cell too high for room to play" + place);
+      }
     }
     if (filled == Levels::columns) found.add("row " + std::to_string(row) + " is full");
   }

@@ -8,8 +8,9 @@ class HeadlessRuntime;
 }
 
 // Checks level files the way the game reads them, with the game's own loader, and adds what
-// makes a level fit to ship: every status key, legal cells, no full row, a free spawn place and
-// missions that can be met at all. A problem reads "<name>: <what>".
+// makes a level fit to ship: every status key, legal cells, no full row, a free spawn place,
+// room to play above the stack and missions that can be met at all. A problem reads
+// "<name>: <what>".
 class LevelCheck {
  public:
   LevelCheck();

@@ -57,6 +57,8 @@ TEST(LevelCheckTest, FindsWhatKeepsALevelFromBeingPlayableOrFair) {
       {"a full row", goodLevel(kStatus, kMission, "10,20,30,30,41,40,50,60,70,70,80,"), "row 0 is full"},
       {"a cell where pieces appear", withRow(16, "0,0,0,0,0,40,0,0,0,0,0,"), "spawn place at row 16, column 5"},
       {"the top of the spawn place", withRow(18, "0,0,0,20,0,0,0,0,0,0,0,"), "spawn place at row 18, column 3"},
+      {"a tower under the spawn place", withRow(11, "0,0,0,0,0,0,0,0,30,0,0,"), "too high for room to play at row 11, column 8"},
+      {"a tower at the side", withRow(14, "0,0,30,0,0,0,0,0,0,0,0,"), "too high for room to play at row 14, column 2"},
       {"image-8 mission without image 8", goodLevel(kStatus, R"({"mission1":"8_3","mission2":"0_0"})", "10,20,0,30,41,0,50,60,0,70,10,"), "no cell of image 8"},
       {"no lineUp", goodLevel(R"({"startSpeed":"20","increaseSpeed":"0","upSpeed":"0","maxSpeed":"30","makeBlock":"0"})"), "no \"lineUp\""},
       {"an unknown kind", goodLevel(kStatus, R"({"mission1":"6_3","mission2":"0_0"})"), "unknown kind 6"},
