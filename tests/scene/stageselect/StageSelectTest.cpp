@@ -45,12 +45,6 @@ struct StageSelectTest : ::testing::Test {
     run.rt.step(1);
   }
 
-  // The wheel turned towards the player `notches` times, then time for the list to settle.
-  void wheelDown(float notches, float settle = 12.0f) {
-    run.rt.turnWheel(-notches);
-    run.rt.advance(settle);
-  }
-
   // Every button stands in its row and column, numbered on from the one before it.
   void expectAnOrderlyList(stageSelect& list, int cleared) {
     ASSERT_EQ(list.btnArr.size(), 60u);
@@ -121,7 +115,14 @@ TEST_F(StageSelectTest, APlayableStageOpensInTheStageModeWhoseHomeComesBackHere)
 
 TEST_F(StageSelectTest, ScrollingFarDownAndBackKeepsLooksNumbersAndTouchesRight) {
   stageSelect& list = open(12);
-  wheelDown(60);
+  run.rt.turnWheel(-60);
+  for (int frame = 0; frame < 600; ++frame) {
+    const int before = list.btnArr.front()->stageNum;
+    run.rt.step(1);
+    const int moved = list.btnArr.front()->stageNum - before;
+    ASSERT_TRUE(moved == 0 || moved == 5) << "at most one row a frame, frame " << frame << " moved " << moved;
+  }
+  run.rt.advance(8.0f);
   ASSERT_GT(listY(), 5000.0f) << "a long fling carries the list far down";
   expectAnOrderlyList(list, 12);
   EXPECT_GT(list.btnArr.front()->stageNum, 200);
