@@ -78,6 +78,20 @@ TEST_F(StageSelectTest, WithNothingClearedTheRowsAboveStageOneAreHiddenAndOnlySt
   EXPECT_NEAR(button(1)->world().y, stageSelect::viewTop - list.sizeY / 2 - list.peddingY, 0.01f);
 }
 
+TEST_F(StageSelectTest, OnATallerScreenTheButtonsShrinkAndStayCentredInFiveColumns) {
+  run.rt.engine().screen() = {720, 1600, false};  // a 20:9 phone: the proportion is 0.8
+  stageSelect& list = open(7);
+  ASSERT_NEAR(Vars::screenWid, 0.8f, 0.001f);
+  EXPECT_NEAR(list.sizeX, 124.0f * 0.8f, 0.01f);
+  EXPECT_NEAR(list.sizeY, 146.0f * 0.8f, 0.01f);
+  EXPECT_NEAR(button(6)->localScale.x, 0.8f, 0.001f);
+  EXPECT_NEAR(run.rt.find("bg")->localScale.x, 0.8f, 0.001f);
+  EXPECT_NEAR(button(6)->world().x, -button(10)->world().x, 0.01f) << "the five columns are centred";
+  EXPECT_NEAR(button(7)->world().x - button(6)->world().x, list.sizeX + list.peddingX, 0.01f);
+  EXPECT_NEAR(button(8)->world().y, stageSelect::viewTop - list.sizeY / 2 - list.peddingY, 0.01f) << "the progress row heads the view";
+  expectAnOrderlyList(list, 7);
+}
+
 TEST_F(StageSelectTest, AfterStageTwelveTheLooksAndTouchesFollowTheProgress) {
   stageSelect& list = open(12);
   for (int n = 1; n <= 12; ++n) EXPECT_EQ(look(n), StageBtn::cleared) << n;
