@@ -29,7 +29,7 @@ std::vector<Place> filledPlaces(const Levels::Cubes& board, bool withGarbage) {
 
 Levels::Cubes BoardBuilder::build(const BoardRequest& request, LevelRng& rng) {
   Levels::Cubes board{};
-  BoardShapes::draw(request.shape, board, 0, request.height, rng);
+  BoardShapes::draw(request.shape, board, 0, request.height, rng, request.picture);
   colour(board, rng);
   if (request.garbageRows > 0) BoardShapes::garbageLayer(board, request.garbageRows, rng);
   trimHeights(board);
@@ -37,7 +37,7 @@ Levels::Cubes BoardBuilder::build(const BoardRequest& request, LevelRng& rng) {
   lock(board, request, rng);
   openFullRows(board, rng);
   // The eights go last, so no later step can take one away.
-  if (request.eightCells > 0) placeEights(board, request.eightCells, rng);
+  if (request.eightCells > 0) placeEights(board, request.eightCells, request.colourImage, rng);
   return board;
 }
 
@@ -84,13 +84,16 @@ void BoardBuilder::favour(Levels::Cubes& board, int image, LevelRng& rng) {
   }
 }
 
-// Targets spread over the stack, one per row where there are rows enough.
-void BoardBuilder::placeEights(Levels::Cubes& board, int cells, LevelRng& rng) {
+// Targets spread over the stack, one per row where there are rows enough. They take at most
+// half of the cells, and none of the colour another mission counts.
+void BoardBuilder::placeEights(Levels::Cubes& board, int cells, int keepImage, LevelRng& rng) {
   std::vector<Place> places = filledPlaces(board, false);
+  std::erase_if(places, [&](const Place& p) { return keepImage > 0 && at(board, p.row, p.col) / 10 == keepImage; });
   if (places.empty()) {
-    at(board, 0, rng.below(kCols)) = 80;
+    placeLoneEight(board, rng);
     return;
   }
+  cells = std::min(cells, std::max(1, static_cast<int>(places.size()) / 2));
   for (std::size_t i = places.size(); i > 1; --i) std::swap(places[i - 1], places[static_cast<std::size_t>(rng.below(static_cast<int>(i)))]);
   std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.row < b.row; });
   std::vector<Place> chosen;
@@ -103,6 +106,19 @@ void BoardBuilder::placeEights(Levels::Cubes& board, int cells, LevelRng& rng) {
       at(board, p.row, p.col) = 80 + at(board, p.row, p.col) % 10;
       chosen.push_back(p);
     }
+  }
+}
+
+// A board with nothing else to mark still gets its target, where it leaves its row open.
+void BoardBuilder::placeLoneEight(Levels::Cubes& board, LevelRng& rng) {
+  for (int row = 0; row < Levels::rows; ++row) {
+    std::vector<int> open;
+    for (int col = 0; col < kCols; ++col) {
+      if (at(board, row, col) == 0) open.push_back(col);
+    }
+    if (open.size() < 2) continue;
+    at(board, row, open[static_cast<std::size_t>(rng.below(static_cast<int>(open.size())))]) = 80;
+    return;
   }
 }
 

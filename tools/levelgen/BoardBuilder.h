@@ -7,6 +7,7 @@
 struct BoardRequest {
   BoardShapes::Kind shape = BoardShapes::Kind::Layers;
   int height = 2;
+  int picture = 0;        // which small picture, for a picture board
   int garbageRows = 0;    // rows of garbage under the shape
   int eightCells = 0;     // cells of image 8 for a kind-8 mission
   int colourImage = 0;    // an image 1 to 7 that a colour mission counts; 0 for none
@@ -33,7 +34,8 @@ class BoardBuilder {
  private:
   static void colour(Levels::Cubes& board, LevelRng& rng);
   static void favour(Levels::Cubes& board, int image, LevelRng& rng);
-  static void placeEights(Levels::Cubes& board, int cells, LevelRng& rng);
+  static void placeEights(Levels::Cubes& board, int cells, int keepImage, LevelRng& rng);
+  static void placeLoneEight(Levels::Cubes& board, LevelRng& rng);
   static void lock(Levels::Cubes& board, const BoardRequest& request, LevelRng& rng);
   static void trimHeights(Levels::Cubes& board);
   static void openFullRows(Levels::Cubes& board, LevelRng& rng);

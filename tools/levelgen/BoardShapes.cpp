@@ -16,8 +16,8 @@ constexpr int kCols = Levels::columns;
 struct Picture {
   std::vector<std::string_view> rows;
 };
-const std::array<Picture, 12>& pictures() {
-  static const std::array<Picture, 12> all{{
+const std::array<Picture, BoardShapes::pictureCount>& pictures() {
+  static const std::array<Picture, BoardShapes::pictureCount> all{{
       {{".11.11.", "1111111", "1111111", ".11111.", "..111..", "...1..."}},                  // heart
       {{"..2..", ".222.", "22222", "..2..", "..2..", "..2.."}},                                // arrow
       {{"...3...", "..333..", ".33333.", ".44444.", ".4..44.", ".4..44."}},                    // house
@@ -47,7 +47,7 @@ const char* BoardShapes::name(Kind kind) {
   return names[static_cast<std::size_t>(kind)];
 }
 
-void BoardShapes::draw(Kind kind, Levels::Cubes& board, int base, int height, LevelRng& rng) {
+void BoardShapes::draw(Kind kind, Levels::Cubes& board, int base, int height, LevelRng& rng, int picture) {
   switch (kind) {
     case Kind::Layers: return layers(board, base, height, rng);
     case Kind::Towers: return towers(board, base, height, rng);
@@ -59,7 +59,7 @@ void BoardShapes::draw(Kind kind, Levels::Cubes& board, int base, int height, Le
     case Kind::Arches: return arches(board, base, height, rng);
     case Kind::Scatter: return scatter(board, base, height, rng);
     case Kind::Bricks: return bricks(board, base, height, rng);
-    case Kind::Picture: return picture(board, base, height, rng);
+    case Kind::Picture: return BoardShapes::picture(board, base, height, rng, picture);
     case Kind::count: break;
   }
 }
@@ -159,9 +159,8 @@ void BoardShapes::bricks(Levels::Cubes& board, int base, int height, LevelRng& r
 }
 
 // One small picture, standing on a floor where there is room for one.
-void BoardShapes::picture(Levels::Cubes& board, int base, int height, LevelRng& rng) {
-  const auto& all = pictures();
-  const Picture& pic = all[static_cast<std::size_t>(rng.below(static_cast<int>(all.size())))];
+void BoardShapes::picture(Levels::Cubes& board, int base, int height, LevelRng& rng, int which) {
+  const Picture& pic = pictures()[static_cast<std::size_t>(((which % pictureCount) + pictureCount) % pictureCount)];
   const int picHeight = static_cast<int>(pic.rows.size());
   const int picWidth = static_cast<int>(pic.rows.front().size());
   const int floor = std::clamp(height - picHeight, 0, 3);

@@ -10,7 +10,9 @@ class BoardShapes {
   enum class Kind { Layers, Towers, Well, Staircase, Valley, Mountain, Checkered, Arches, Scatter, Bricks, Picture, count };
   static const char* name(Kind kind);
 
-  static void draw(Kind kind, Levels::Cubes& board, int base, int height, LevelRng& rng);
+  static constexpr int pictureCount = 12;
+  // `picture` picks one of the small pictures for Kind::Picture.
+  static void draw(Kind kind, Levels::Cubes& board, int base, int height, LevelRng& rng, int picture = 0);
   // Rows of garbage under everything else, one hole each.
   static void garbageLayer(Levels::Cubes& board, int rows, LevelRng& rng);
   // Lifts every filled place by `rows`, for a garbage layer put under a shape.
@@ -25,6 +27,6 @@ class BoardShapes {
   static void arches(Levels::Cubes& board, int base, int height, LevelRng& rng);
   static void scatter(Levels::Cubes& board, int base, int height, LevelRng& rng);
   static void bricks(Levels::Cubes& board, int base, int height, LevelRng& rng);
-  static void picture(Levels::Cubes& board, int base, int height, LevelRng& rng);
+  static void picture(Levels::Cubes& board, int base, int height, LevelRng& rng, int which);
   static void column(Levels::Cubes& board, int col, int from, int to);
 };

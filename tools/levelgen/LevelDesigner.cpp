@@ -121,10 +121,12 @@ BoardRequest LevelDesigner::boardFor(const LevelPlan& plan, LevelRng& rng, const
   // Late stages still vary: some tall and some low, so speed and garbage carry the tension too.
   // An arcade run plays round after round without a rest, so its boards stay a little lower.
   const double span = plan.arcade ? 4.0 : 5.0;
-  request.height = plan.sprint ? rng.range(1, 3) : std::clamp(rounded(1.0 + d * (span + span * rng.unit()) + 1.2 * wave), 1, 11);
+  request.height = plan.sprint ? rng.range(1, 3) : std::clamp(rounded(1.5 + d * (span + span * rng.unit()) + 1.2 * wave), 2, 11);
   if (kinds.has(5)) request.height = std::max(request.height, 5);
   if (kinds.has(4)) request.height = std::max(request.height, 4);
   request.shape = chooseShape(plan, rng, kinds);
+  // Neighbouring stages show different pictures: seven on from the stage before, give or take one.
+  request.picture = plan.number * 7 + rng.below(2);
   // Loose shapes hide many covered holes; tall ones would be a chore to dig through.
   if (request.shape == BoardShapes::Kind::Checkered || request.shape == BoardShapes::Kind::Scatter) request.height = std::min(request.height, 7);
   if (kinds.has(19)) request.garbageRows = rng.range(1, 2 + rounded(2.0 * d));
@@ -144,8 +146,9 @@ BoardShapes::Kind LevelDesigner::chooseShape(const LevelPlan& plan, LevelRng& rn
   // Several rows at once want a well to drop a long piece into.
   if ((kinds.has(5) && rng.chance(0.7)) || (kinds.has(4) && rng.chance(0.4))) return K::Well;
   if (!plan.arcade && plan.number <= 10) {
-    static constexpr K gentle[] = {K::Layers, K::Staircase, K::Towers, K::Valley, K::Picture, K::Mountain};
-    return gentle[rng.below(6)];
+    // The first stages keep low; a picture, taller than those, waits for stage 6.
+    static constexpr K gentle[] = {K::Layers, K::Staircase, K::Towers, K::Valley, K::Mountain, K::Picture};
+    return gentle[rng.below(plan.number <= 5 ? 5 : 6)];
   }
   if (plan.sprint) {
     static constexpr K flat[] = {K::Layers, K::Staircase, K::Valley, K::Bricks, K::Scatter};
