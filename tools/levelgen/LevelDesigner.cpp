@@ -44,44 +44,44 @@ int arcadeLevel(const LevelPlan& plan) { return plan.number - 10000; }
 
 }  // namespace
 
-LevelSpec LevelDesigner::design(const LevelPlan& plan, std::uint64_t seed, int attempt) {
+DesignedLevel LevelDesigner::design(const LevelPlan& plan, std::uint64_t seed, int attempt) {
   LevelRng rng(seed, plan.number, attempt);
-  LevelSpec spec;
-  spec.number = plan.number;
-  pace(plan, rng, spec);
+  DesignedLevel design;
+  design.number = plan.number;
+  pace(plan, rng, design);
   const Kinds kinds = chooseKinds(plan, rng);
-  garbage(plan, rng, kinds, spec);
-  spec.board = BoardBuilder::build(boardFor(plan, rng, kinds), rng);
+  garbage(plan, rng, kinds, design);
+  design.board = BoardBuilder::build(boardFor(plan, rng, kinds), rng);
   const bool paired = kinds.second != 0;
-  spec.mission1 = {kinds.first, countFor(kinds.first, plan, rng, spec, paired)};
-  if (paired) spec.mission2 = {kinds.second, countFor(kinds.second, plan, rng, spec, paired)};
-  return spec;
+  design.mission1 = {kinds.first, countFor(kinds.first, plan, rng, design, paired)};
+  if (paired) design.mission2 = {kinds.second, countFor(kinds.second, plan, rng, design, paired)};
+  return design;
 }
 
-void LevelDesigner::pace(const LevelPlan& plan, LevelRng& rng, LevelSpec& spec) {
+void LevelDesigner::pace(const LevelPlan& plan, LevelRng& rng, DesignedLevel& design) {
   const double d = plan.difficulty;
   if (plan.arcade) {
     const int level = arcadeLevel(plan);
-    spec.startSpeed = plan.sprint ? 62 + 2 * (level - StageCurve::firstSprint) : level == StageCurve::arcadeLevels ? 82 : 15 + 2.5 * (level - 1);
+    design.startSpeed = plan.sprint ? 62 + 2 * (level - StageCurve::firstSprint) : level == StageCurve::arcadeLevels ? 82 : 15 + 2.5 * (level - 1);
     // After the last round the sprint levels come back ever faster; a bound of 0.06 s lets them.
-    spec.maxSpeed = plan.sprint ? 94 : std::min(90.0, spec.startSpeed + 10);
+    design.maxSpeed = plan.sprint ? 94 : std::min(90.0, design.startSpeed + 10);
   } else {
-    spec.startSpeed = std::clamp(3.0 + 62.0 * std::pow(d, 1.15) + 3.0 * StageCurve::wave(plan.number) + rng.range(-3, 3) * 0.5, 2.0, 80.0);
-    spec.maxSpeed = std::min(90.0, std::round(spec.startSpeed + 10.0 + 10.0 * d));
+    design.startSpeed = std::clamp(3.0 + 62.0 * std::pow(d, 1.15) + 3.0 * StageCurve::wave(plan.number) + rng.range(-3, 3) * 0.5, 2.0, 80.0);
+    design.maxSpeed = std::min(90.0, std::round(design.startSpeed + 10.0 + 10.0 * d));
   }
   if (plan.speedUps && rng.chance(0.35 + 0.5 * d)) {
-    spec.increaseSpeed = std::max(8, rounded(30.0 - 16.0 * d) + rng.range(-3, 3));
-    spec.upSpeed = 1.0 + std::round(4.0 * d) / 2.0;
+    design.increaseSpeed = std::max(8, rounded(30.0 - 16.0 * d) + rng.range(-3, 3));
+    design.upSpeed = 1.0 + std::round(4.0 * d) / 2.0;
   }
 }
 
-void LevelDesigner::garbage(const LevelPlan& plan, LevelRng& rng, const Kinds& kinds, LevelSpec& spec) {
+void LevelDesigner::garbage(const LevelPlan& plan, LevelRng& rng, const Kinds& kinds, DesignedLevel& design) {
   const double d = plan.difficulty;
   const bool finale = plan.arcade && arcadeLevel(plan) == StageCurve::arcadeLevels;
   if (plan.garbageRows && (finale || rng.chance(0.1 + 0.6 * d) || (kinds.has(19) && rng.chance(0.7)))) {
-    spec.lineUp = std::max(7, rounded(20.0 - 10.0 * d) + rng.range(-2, 2));
+    design.lineUp = std::max(7, rounded(20.0 - 10.0 * d) + rng.range(-2, 2));
   }
-  if (plan.garbageCells && rng.chance(0.05 + 0.5 * d)) spec.makeBlock = std::max(4, rounded(14.0 - 7.0 * d) + rng.range(-2, 2));
+  if (plan.garbageCells && rng.chance(0.05 + 0.5 * d)) design.makeBlock = std::max(4, rounded(14.0 - 7.0 * d) + rng.range(-2, 2));
 }
 
 LevelDesigner::Kinds LevelDesigner::chooseKinds(const LevelPlan& plan, LevelRng& rng) {
@@ -157,7 +157,7 @@ BoardShapes::Kind LevelDesigner::chooseShape(const LevelPlan& plan, LevelRng& rn
   return static_cast<K>(rng.below(static_cast<int>(K::count)));
 }
 
-int LevelDesigner::countFor(int kind, const LevelPlan& plan, LevelRng& rng, const LevelSpec& spec, bool paired) {
+int LevelDesigner::countFor(int kind, const LevelPlan& plan, LevelRng& rng, const DesignedLevel& design, bool paired) {
   const double d = plan.difficulty;
   const double f = (paired ? 0.75 : 1.0) * arcadeCountFactor(plan);
   switch (kind) {
@@ -166,16 +166,16 @@ int LevelDesigner::countFor(int kind, const LevelPlan& plan, LevelRng& rng, cons
     case 3: return std::max(1, rounded((1.0 + 4.0 * d) * f));
     case 4: return std::max(1, rounded((1.0 + 2.0 * d) * (paired ? 0.75 : 1.0)));
     case 5: return d > 0.55 && !paired && !plan.arcade ? 2 : 1;
-    case 8: return BoardBuilder::count(spec.board, 8);
+    case 8: return BoardBuilder::count(design.board, 8);
     case 19: {
-      const int onBoard = BoardBuilder::count(spec.board, 9);
-      const int fromRules = (spec.lineUp > 0 ? rounded((4.0 + 8.0 * d) * f) : 0) + (spec.makeBlock > 0 ? 2 : 0);
+      const int onBoard = BoardBuilder::count(design.board, 9);
+      const int fromRules = (design.lineUp > 0 ? rounded((4.0 + 8.0 * d) * f) : 0) + (design.makeBlock > 0 ? 2 : 0);
       const int wanted = std::max(3, rounded(onBoard * (0.5 + 0.3 * d)) + fromRules);
       // Without garbage rules only the board's garbage can be cleared away.
       return fromRules == 0 ? std::min(wanted, onBoard) : wanted;
     }
     default: {
-      const int onBoard = BoardBuilder::count(spec.board, kind - 10);
+      const int onBoard = BoardBuilder::count(design.board, kind - 10);
       return std::max(3, rounded(onBoard * (0.5 + 0.3 * d)) + rounded((2.0 + 6.0 * d) * f));
     }
   }

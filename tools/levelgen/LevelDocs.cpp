@@ -39,18 +39,18 @@ std::string described(const MissionSlot& m) {
   return what + " (" + m.text() + ")";
 }
 
-std::string missions(const LevelSpec& s) {
+std::string missions(const DesignedLevel& s) {
   std::string text = described(s.mission1);
   if (s.mission2.kind != 0) text += " + " + described(s.mission2);
   return text;
 }
 
-std::string stageTable(const std::vector<LevelSpec>& specs) {
+std::string stageTable(const std::vector<DesignedLevel>& designs) {
   std::string out =
       "| Stages | Start interval (s) | Speed-ups | Garbage rows | Garbage cells | Two missions | Filled cells | Locked cells |"
       " 2 rows | 1 score | 3 doubles | 4 triples | 5 fours | 8 image 8 | 11–17 colour | 19 garbage |\n"
       "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-  for (const LevelStats& b : LevelStats::blocks(specs, 100)) {
+  for (const LevelStats& b : LevelStats::blocks(designs, 100)) {
     out += "| " + std::to_string(b.first) + "–" + std::to_string(b.last) + " | " + fixed(b.startInterval, 2) + " | " + percent(b.speedUps) +
            " | " + percent(b.garbageRows) + " | " + percent(b.garbageCells) + " | " + percent(b.paired) + " | " + fixed(b.filledCells, 1) +
            " | " + fixed(b.lockedCells, 1) + " |";
@@ -60,12 +60,12 @@ std::string stageTable(const std::vector<LevelSpec>& specs) {
   return out;
 }
 
-std::string arcadeTable(const std::vector<LevelSpec>& specs) {
+std::string arcadeTable(const std::vector<DesignedLevel>& designs) {
   std::string out =
       "| Level | File | Start interval (s) | Fastest (s) | Speed-up every | Garbage row every | Garbage cell every | Missions | Filled cells |\n"
       "|---|---|---|---|---|---|---|---|---|\n";
   auto every = [](int n) { return n > 0 ? std::to_string(n) : std::string("–"); };
-  for (const LevelSpec& s : specs) {
+  for (const DesignedLevel& s : designs) {
     if (s.number <= Levels::arcadeBase) continue;
     out += "| " + std::to_string(s.number - Levels::arcadeBase) + " | " + std::to_string(s.number) + ".txt | " + fixed(1.0 - s.startSpeed / 100.0, 2) +
            " | " + fixed(std::max(0.06, 1.0 - s.maxSpeed / 100.0), 2) + " | " + every(s.increaseSpeed) + " | " + every(s.lineUp) + " | " +
@@ -74,10 +74,10 @@ std::string arcadeTable(const std::vector<LevelSpec>& specs) {
   return out;
 }
 
-std::string pictureList(const std::vector<LevelSpec>& specs) {
+std::string pictureList(const std::vector<DesignedLevel>& designs) {
   std::string out;
   for (int stage : LevelDocs::pictured()) {
-    const LevelSpec& s = specs[static_cast<std::size_t>(stage - 1)];
+    const DesignedLevel& s = designs[static_cast<std::size_t>(stage - 1)];
     out += "stage " + std::to_string(stage) + ": " + missions(s) + "; ";
   }
   return out.substr(0, out.size() - 2);
@@ -97,7 +97,7 @@ const std::vector<int>& LevelDocs::pictured() {
   return stages;
 }
 
-std::string LevelDocs::markdown(const std::vector<LevelSpec>& specs, std::uint64_t seed) {
+std::string LevelDocs::markdown(const std::vector<DesignedLevel>& designs, std::uint64_t seed) {
   return "# The levels\n\n"
          "Written by `build/stackfall_levelgen --docs docs` (seed " + std::to_string(seed) + "), which also writes `assets/map/1.txt` to "
          "`3000.txt` and the arcade levels `10001.txt` to `10030.txt`. The same seed writes the same files on any number of cores; "
@@ -124,28 +124,28 @@ std::string LevelDocs::markdown(const std::vector<LevelSpec>& specs, std::uint64
          "## The curve per 100 stages\n\n"
          "Shares are of the stages in the block; a kind counts when either mission slot has it.\n\n"
          "![The curve per 100 stages](levels-curve.png)\n\n" +
-         stageTable(specs) +
+         stageTable(designs) +
          "\n## The arcade levels\n\n"
          "Levels 1 to 19 rise in speed, board and missions; levels 20 to 29 are sprints: low boards, one quick mission, no "
          "speed-ups or garbage rules and a fastest interval of 0.06 s, because after round 30 the arcade plays them again "
          "with a fall interval of 0.09 s, 0.08 s and then 0.07 s. Level 30 is the finale. The run meets the mission kinds in "
          "the stages' order, one new kind every round or two up to round 10.\n\n" +
-         arcadeTable(specs) +
+         arcadeTable(designs) +
          "\n## A dozen stages as the game shows them\n\n"
          "![Stages as the game draws them](levels-stages.png)\n\n" +
-         pictureList(specs) + ".\n";
+         pictureList(designs) + ".\n";
 }
 
-bool LevelDocs::write(const std::vector<LevelSpec>& specs, std::uint64_t seed, const std::string& docsDir, const std::string& assetsRoot) {
+bool LevelDocs::write(const std::vector<DesignedLevel>& designs, std::uint64_t seed, const std::string& docsDir, const std::string& assetsRoot) {
   art::Fonts fonts;
   if (auto problem = fonts.error()) {
     std::fprintf(stderr, "stackfall_levelgen: %s\n", problem->c_str());
     return false;
   }
   std::ofstream page(docsDir + "/levels.md", std::ios::binary | std::ios::trunc);
-  page << markdown(specs, seed);
+  page << markdown(designs, seed);
   if (!page) return false;
-  if (!picture(docsDir + "/levels-curve.png", CurvePlot::draw(LevelStats::blocks(specs, 100), fonts))) return false;
+  if (!picture(docsDir + "/levels-curve.png", CurvePlot::draw(LevelStats::blocks(designs, 100), fonts))) return false;
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   return picture(docsDir + "/levels-stages.png", StageThumbnails::sheet(pictured(), assetsRoot, fonts));
 }

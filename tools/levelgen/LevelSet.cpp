@@ -16,18 +16,18 @@ std::vector<LevelPlan> LevelSet::plans() {
   return all;
 }
 
-std::vector<LevelSpec> LevelSet::generate(std::uint64_t seed, int jobs, const Progress& progress) {
+std::vector<DesignedLevel> LevelSet::generate(std::uint64_t seed, int jobs, const Progress& progress) {
   return generate(plans(), seed, jobs, progress);
 }
 
-std::vector<LevelSpec> LevelSet::generate(const std::vector<LevelPlan>& plans, std::uint64_t seed, int jobs,
+std::vector<DesignedLevel> LevelSet::generate(const std::vector<LevelPlan>& plans, std::uint64_t seed, int jobs,
                                           const Progress& progress) {
-  std::vector<LevelSpec> specs(plans.size());
+  std::vector<DesignedLevel> designs(plans.size());
   std::atomic<std::size_t> next{0};
   std::atomic<int> done{0};
   auto work = [&] {
     for (std::size_t i = next++; i < plans.size(); i = next++) {
-      specs[i] = LevelDesigner::design(plans[i], seed, 0);
+      designs[i] = LevelDesigner::design(plans[i], seed, 0);
       ++done;
     }
   };
@@ -43,7 +43,7 @@ std::vector<LevelSpec> LevelSet::generate(const std::vector<LevelPlan>& plans, s
 
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < plans.size(); ++i) {
-    for (int attempt = 1; !seen.insert(specs[i].identity()).second; ++attempt) specs[i] = LevelDesigner::design(plans[i], seed, attempt);
+    for (int attempt = 1; !seen.insert(designs[i].identity()).second; ++attempt) designs[i] = LevelDesigner::design(plans[i], seed, attempt);
   }
-  return specs;
+  return designs;
 }

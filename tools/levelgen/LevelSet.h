@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LevelPlan.h"
-#include "LevelSpec.h"
+#include "DesignedLevel.h"
 
 // Every level of the game: stages 1 to 3000, then arcade levels 1 to 30.
 class LevelSet {
@@ -15,7 +15,7 @@ class LevelSet {
   // Designs the levels on `jobs` threads. Each level depends on the seed and its own number
   // only, and a repeat of an earlier board and missions is designed again in level order, so
   // the result is the same for any number of threads.
-  static std::vector<LevelSpec> generate(std::uint64_t seed, int jobs, const Progress& progress = {});
-  static std::vector<LevelSpec> generate(const std::vector<LevelPlan>& plans, std::uint64_t seed, int jobs,
+  static std::vector<DesignedLevel> generate(std::uint64_t seed, int jobs, const Progress& progress = {});
+  static std::vector<DesignedLevel> generate(const std::vector<LevelPlan>& plans, std::uint64_t seed, int jobs,
                                          const Progress& progress = {});
 };

@@ -12,20 +12,20 @@ int countLocked(const Levels::Cubes& board) {
   return n;
 }
 
-bool hasKind(const LevelSpec& s, int kind) {
+bool hasKind(const DesignedLevel& s, int kind) {
   auto matches = [kind](int k) { return kind == 11 ? k >= 11 && k <= 17 : k == kind; };
   return matches(s.mission1.kind) || matches(s.mission2.kind);
 }
 
 }  // namespace
 
-LevelStats LevelStats::of(const std::vector<const LevelSpec*>& specs) {
+LevelStats LevelStats::of(const std::vector<const DesignedLevel*>& designs) {
   LevelStats st;
-  if (specs.empty()) return st;
-  st.first = specs.front()->number;
-  st.last = specs.back()->number;
-  st.levels = static_cast<int>(specs.size());
-  for (const LevelSpec* s : specs) {
+  if (designs.empty()) return st;
+  st.first = designs.front()->number;
+  st.last = designs.back()->number;
+  st.levels = static_cast<int>(designs.size());
+  for (const DesignedLevel* s : designs) {
     st.startInterval += 1.0 - s->startSpeed / 100.0;
     st.speedUps += s->increaseSpeed > 0;
     st.garbageRows += s->lineUp > 0;
@@ -35,16 +35,16 @@ LevelStats LevelStats::of(const std::vector<const LevelSpec*>& specs) {
     st.lockedCells += countLocked(s->board);
     for (std::size_t k = 0; k < kinds.size(); ++k) st.kindShare[k] += hasKind(*s, kinds[k]);
   }
-  const double n = static_cast<double>(specs.size());
+  const double n = static_cast<double>(designs.size());
   for (double* v : {&st.startInterval, &st.speedUps, &st.garbageRows, &st.garbageCells, &st.paired, &st.filledCells, &st.lockedCells}) *v /= n;
   for (double& v : st.kindShare) v /= n;
   return st;
 }
 
-std::vector<LevelStats> LevelStats::blocks(const std::vector<LevelSpec>& specs, int block) {
+std::vector<LevelStats> LevelStats::blocks(const std::vector<DesignedLevel>& designs, int block) {
   std::vector<LevelStats> out;
-  std::vector<const LevelSpec*> current;
-  for (const LevelSpec& s : specs) {
+  std::vector<const DesignedLevel*> current;
+  for (const DesignedLevel& s : designs) {
     if (s.number > Levels::arcadeBase) continue;
     current.push_back(&s);
     if (static_cast<int>(current.size()) == block) {

@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "LevelSpec.h"
+#include "DesignedLevel.h"
 
 // The curve as a designer reads it: averages over a block of stages.
 struct LevelStats {
@@ -21,7 +21,7 @@ struct LevelStats {
   double lockedCells = 0;    // mean cells with locks
   std::array<double, kinds.size()> kindShare{};  // share of levels with the kind in a slot
 
-  static LevelStats of(const std::vector<const LevelSpec*>& specs);
+  static LevelStats of(const std::vector<const DesignedLevel*>& designs);
   // Stages 1 to 3000 in blocks of `block`.
-  static std::vector<LevelStats> blocks(const std::vector<LevelSpec>& specs, int block);
+  static std::vector<LevelStats> blocks(const std::vector<DesignedLevel>& designs, int block);
 };

@@ -50,14 +50,14 @@ int report(const std::vector<std::string>& problems, const std::string& dir) {
   return problems.empty() ? 0 : 1;
 }
 
-bool write(const std::vector<LevelSpec>& specs, const std::string& dir) {
-  ProgressBar bar("files written", static_cast<int>(specs.size()));
+bool write(const std::vector<DesignedLevel>& designs, const std::string& dir) {
+  ProgressBar bar("files written", static_cast<int>(designs.size()));
   int done = 0;
-  for (const LevelSpec& spec : specs) {
-    std::ofstream out(dir + "/" + std::to_string(spec.number) + ".txt", std::ios::binary | std::ios::trunc);
-    out << spec.text();
+  for (const DesignedLevel& design : designs) {
+    std::ofstream out(dir + "/" + std::to_string(design.number) + ".txt", std::ios::binary | std::ios::trunc);
+    out << design.text();
     if (!out) {
-      std::fprintf(stderr, "\ncannot write %s/%d.txt\n", dir.c_str(), spec.number);
+      std::fprintf(stderr, "\ncannot write %s/%d.txt\n", dir.c_str(), design.number);
       return false;
     }
     bar.show(++done);
@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<LevelPlan> plans = LevelSet::plans();
   ProgressBar bar("levels designed", static_cast<int>(plans.size()));
-  const std::vector<LevelSpec> specs = LevelSet::generate(plans, options->seed, options->jobs, [&bar](int done, int) { bar.show(done); });
+  const std::vector<DesignedLevel> designs = LevelSet::generate(plans, options->seed, options->jobs, [&bar](int done, int) { bar.show(done); });
   bar.finish();
-  if (!write(specs, options->out)) return 1;
+  if (!write(designs, options->out)) return 1;
   const int checked = report(LevelCheck().checkFolder(options->out), options->out);
   if (checked != 0 || options->docs.empty()) return checked;
-  return LevelDocs::write(specs, options->seed, options->docs, options->out + "/..") ? 0 : 1;
+  return LevelDocs::write(designs, options->seed, options->docs, options->out + "/..") ? 0 : 1;
 }

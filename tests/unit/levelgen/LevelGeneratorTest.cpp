@@ -15,15 +15,15 @@ namespace {
 constexpr std::uint64_t kSeed = 2026;  // the seed the committed files were written with
 
 // One design of the whole game, shared by the tests that only read it.
-const std::vector<LevelSpec>& levels() {
-  static const std::vector<LevelSpec> all = LevelSet::generate(kSeed, 2);
+const std::vector<DesignedLevel>& levels() {
+  static const std::vector<DesignedLevel> all = LevelSet::generate(kSeed, 2);
   return all;
 }
 
-const LevelSpec& stage(int n) { return levels()[static_cast<std::size_t>(n - 1)]; }
-const LevelSpec& arcade(int n) { return levels()[static_cast<std::size_t>(StageCurve::stages + n - 1)]; }
+const DesignedLevel& stage(int n) { return levels()[static_cast<std::size_t>(n - 1)]; }
+const DesignedLevel& arcade(int n) { return levels()[static_cast<std::size_t>(StageCurve::stages + n - 1)]; }
 
-bool has(const LevelSpec& s, int kind) { return s.mission1.kind == kind || s.mission2.kind == kind; }
+bool has(const DesignedLevel& s, int kind) { return s.mission1.kind == kind || s.mission2.kind == kind; }
 
 int topRow(const Levels::Cubes& board) {
   for (int row = Levels::rows - 1; row >= 0; --row) {
@@ -34,8 +34,8 @@ int topRow(const Levels::Cubes& board) {
 }
 
 TEST(LevelGeneratorTest, TheSameSeedWritesTheCommittedFilesOnAnyNumberOfThreads) {
-  const std::vector<LevelSpec> alone = LevelSet::generate(kSeed, 1);
-  const std::vector<LevelSpec> many = LevelSet::generate(kSeed, 7);
+  const std::vector<DesignedLevel> alone = LevelSet::generate(kSeed, 1);
+  const std::vector<DesignedLevel> many = LevelSet::generate(kSeed, 7);
   ASSERT_EQ(alone.size(), 3030u);
   for (std::size_t i = 0; i < alone.size(); ++i) {
     ASSERT_EQ(alone[i].text(), many[i].text()) << alone[i].number;
@@ -44,7 +44,7 @@ TEST(LevelGeneratorTest, TheSameSeedWritesTheCommittedFilesOnAnyNumberOfThreads)
     committed << in.rdbuf();
     ASSERT_EQ(alone[i].text(), committed.str()) << "assets/map/" << alone[i].number << ".txt is not what the generator writes";
   }
-  const std::vector<LevelSpec> other = LevelSet::generate(kSeed + 1, 3);
+  const std::vector<DesignedLevel> other = LevelSet::generate(kSeed + 1, 3);
   int differ = 0;
   for (std::size_t i = 0; i < other.size(); ++i) differ += other[i].identity() != alone[i].identity();
   EXPECT_GT(differ, 3000) << "another seed designs other levels";
@@ -75,13 +75,13 @@ TEST(LevelGeneratorTest, EachMissionKindComesInAloneOnItsOwnStageAndIsUsedLater)
   }
   EXPECT_GE(stage(21).mission1.kind, 11) << "a colour comes in on stage 21";
   std::set<int> used;
-  for (const LevelSpec& s : levels()) used.insert({s.mission1.kind, s.mission2.kind});
+  for (const DesignedLevel& s : levels()) used.insert({s.mission1.kind, s.mission2.kind});
   for (int kind : {1, 2, 3, 4, 5, 8, 11, 12, 13, 14, 15, 16, 17, 19}) EXPECT_TRUE(used.count(kind)) << "kind " << kind << " is never used";
 }
 
 TEST(LevelGeneratorTest, BoardsServeTheirMissionsAndLocksComeInTwoStrengths) {
   int oneLock = 0, twoLocks = 0;
-  for (const LevelSpec& s : levels()) {
+  for (const DesignedLevel& s : levels()) {
     EXPECT_EQ(has(s, 8), BoardBuilder::count(s.board, 8) > 0) << s.number << ": image-8 cells go with a kind-8 mission";
     for (const MissionSlot& m : {s.mission1, s.mission2}) {
       const int image = m.kind == 19 ? 9 : m.kind - 10;
@@ -106,7 +106,7 @@ TEST(LevelGeneratorTest, BoardsServeTheirMissionsAndLocksComeInTwoStrengths) {
 TEST(LevelGeneratorTest, ArcadeLevelsRiseAndTheSprintLevelsSuitTheFastReplay) {
   for (int n = 2; n <= StageCurve::arcadeLevels; ++n) EXPECT_GT(arcade(n).startSpeed, arcade(n - 1).startSpeed) << "arcade level " << n;
   for (int n = StageCurve::firstSprint; n <= StageCurve::lastSprint; ++n) {
-    const LevelSpec& s = arcade(n);
+    const DesignedLevel& s = arcade(n);
     // After round 30 these come back at 0.09 s and faster: the level's bound must allow it.
     EXPECT_GE(s.maxSpeed, 94) << n;
     EXPECT_EQ(s.increaseSpeed + s.lineUp + s.makeBlock, 0) << n;

@@ -1,4 +1,4 @@
-#include "LevelSpec.h"
+#include "DesignedLevel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,17 +21,17 @@ std::string member(const char* key, const std::string& value) { return std::stri
 
 }  // namespace
 
-std::string LevelSpec::statusLine() const {
+std::string DesignedLevel::statusLine() const {
   return "{" + member("startSpeed", percent(startSpeed)) + "," + member("maxSpeed", percent(maxSpeed)) + "," +
          member("increaseSpeed", std::to_string(increaseSpeed)) + "," + member("upSpeed", percent(upSpeed)) + "," +
          member("lineUp", std::to_string(lineUp)) + "," + member("makeBlock", std::to_string(makeBlock)) + "}";
 }
 
-std::string LevelSpec::missionLine() const {
+std::string DesignedLevel::missionLine() const {
   return "{" + member("mission1", mission1.text()) + "," + member("mission2", mission2.text()) + "}";
 }
 
-std::string LevelSpec::boardLines() const {
+std::string DesignedLevel::boardLines() const {
   std::string out;
   for (int row = Levels::boardLines - 1; row >= 0; --row) {
     for (int value : board[static_cast<std::size_t>(row)]) out += std::to_string(value) + ",";
@@ -40,4 +40,4 @@ std::string LevelSpec::boardLines() const {
   return out;
 }
 
-std::string LevelSpec::text() const { return statusLine() + "\n" + missionLine() + "\n" + boardLines(); }
+std::string DesignedLevel::text() const { return statusLine() + "\n" + missionLine() + "\n" + boardLines(); }

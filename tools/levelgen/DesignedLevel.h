@@ -12,7 +12,7 @@ struct MissionSlot {
 };
 
 // A designed level, ready to be written as a level file.
-struct LevelSpec {
+struct DesignedLevel {
   int number = 0;  // 1 to 3000 for stages, 10001 to 10030 for arcade levels
   // Percent values and counts as the status line gives them.
   double startSpeed = 0;
