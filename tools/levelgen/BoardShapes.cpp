@@ -41,12 +41,6 @@ void fill(Levels::Cubes& board, int row, int col, int value = 1) {
 
 }  // namespace
 
-const char* BoardShapes::name(Kind kind) {
-  static constexpr std::array<const char*, static_cast<std::size_t>(Kind::count)> names{
-      "layers", "towers", "well", "staircase", "valley", "mountain", "checkered", "arches", "scatter", "bricks", "picture"};
-  return names[static_cast<std::size_t>(kind)];
-}
-
 void BoardShapes::draw(Kind kind, Levels::Cubes& board, int base, int height, LevelRng& rng, int picture) {
   switch (kind) {
     case Kind::Layers: return layers(board, base, height, rng);

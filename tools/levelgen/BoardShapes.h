@@ -8,7 +8,6 @@
 class BoardShapes {
  public:
   enum class Kind { Layers, Towers, Well, Staircase, Valley, Mountain, Checkered, Arches, Scatter, Bricks, Picture, count };
-  static const char* name(Kind kind);
 
   static constexpr int pictureCount = 12;
   // `picture` picks one of the small pictures for Kind::Picture.
