@@ -2,17 +2,15 @@
 // stopped once the bot has played the piece budget. Seeds run in parallel worker processes.
 //   stackfall_bot_survival [--seeds N] [--first-seed S] [--pieces P] [--strength weak|medium|strong] [--jobs J]
 // Prints one line per seed and the number of seeds that reached the budget.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ProgressBar.h"
+#include "WorkerPool.h"
 #include "app/SceneRegistry.h"
 #include "bot/BotPlayer.h"
 #include "core/Vars.h"
@@ -66,8 +64,8 @@ bool parse(int argc, char** argv, Options& o) {
   return argc % 2 == 1;
 }
 
-// One game in this process; progress lines go to out as the game goes.
-Result playOne(int seed, const Options& o, FILE* out) {
+// One game in this process, telling how far it has come.
+Result playOne(int seed, const Options& o, const WorkerPool::Progress& progress) {
   const auto quiet = sf::Log::setSink([](const std::string&) {});
   Vars::resetToInitial();
   sf::Random::seed(static_cast<std::uint64_t>(seed));
@@ -88,8 +86,7 @@ Result playOne(int seed, const Options& o, FILE* out) {
     rt.step();
     if (bot.piecesPlayed() >= reported + 100) {
       reported = bot.piecesPlayed();
-      std::fprintf(out, "progress %d %d\n", seed, reported);
-      std::fflush(out);
+      progress(static_cast<double>(reported) / o.pieces);
     }
   }
   result.pieces = bot.piecesPlayed();
@@ -97,17 +94,6 @@ Result playOne(int seed, const Options& o, FILE* out) {
   result.lost = game->gameEnd;
   sf::Log::setSink(quiet);
   return result;
-}
-
-void drawBar(const std::map<int, int>& progress, const Options& o) {
-  long done = 0;
-  for (const auto& [seed, pieces] : progress) done += pieces;
-  const long total = static_cast<long>(o.seeds) * o.pieces;
-  const int width = 40;
-  const int filled = static_cast<int>(width * done / (total > 0 ? total : 1));
-  std::fprintf(stderr, "\r[%s%s] %3ld%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-               std::string(static_cast<std::size_t>(width - filled), '.').c_str(), 100 * done / (total > 0 ? total : 1));
-  std::fflush(stderr);
 }
 
 }  // namespace
@@ -120,58 +106,29 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  int fds[2];
-  if (pipe(fds) != 0) return 1;
-  std::vector<int> seeds;
-  for (int i = 0; i < o.seeds; ++i) seeds.push_back(o.firstSeed + i);
-  const int workers = std::max(1, std::min(o.jobs, o.seeds));
-  for (int w = 0; w < workers; ++w) {
-    const pid_t pid = fork();
-    if (pid < 0) return 1;
-    if (pid == 0) {
-      close(fds[0]);
-      FILE* out = fdopen(fds[1], "w");
-      for (std::size_t i = static_cast<std::size_t>(w); i < seeds.size(); i += static_cast<std::size_t>(workers)) {
-        const Result r = playOne(seeds[i], o, out);
-        std::fprintf(out, "done %d %d %d %d\n", seeds[i], r.pieces, r.score, r.lost ? 1 : 0);
-        std::fflush(out);
-      }
-      std::fclose(out);
-      _exit(0);
-    }
+  ProgressBar bar("pieces", o.seeds * o.pieces);
+  const auto answers = WorkerPool::run(
+      o.seeds, o.jobs,
+      [&](int job, const WorkerPool::Progress& progress) {
+        const Result r = playOne(o.firstSeed + job, o, progress);
+        return std::to_string(r.pieces) + " " + std::to_string(r.score) + " " + (r.lost ? "1" : "0");
+      },
+      [&](double done) { bar.show(static_cast<int>(done * o.pieces)); });
+  bar.finish();
+  if (!answers) {
+    std::fprintf(stderr, "a worker failed\n");
+    return 1;
   }
-  close(fds[1]);
-  FILE* in = fdopen(fds[0], "r");
-  std::map<int, int> progress;
-  std::map<int, Result> results;
-  char line[256];
-  while (std::fgets(line, sizeof line, in)) {
-    int seed = 0;
-    int pieces = 0;
-    int score = 0;
-    int lost = 0;
-    if (std::sscanf(line, "progress %d %d", &seed, &pieces) == 2) {
-      progress[seed] = pieces;
-    } else if (std::sscanf(line, "done %d %d %d %d", &seed, &pieces, &score, &lost) == 4) {
-      progress[seed] = o.pieces;
-      results[seed] = {pieces, score, lost != 0};
-    }
-    drawBar(progress, o);
-  }
-  std::fclose(in);
-  bool failed = false;
-  for (int w = 0; w < workers; ++w) {
-    int status = 0;
-    wait(&status);
-    failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-  }
-  std::fprintf(stderr, "\n");
   int survived = 0;
-  for (const auto& [seed, r] : results) {
+  for (int i = 0; i < o.seeds; ++i) {
+    Result r;
+    int lost = 0;
+    std::sscanf((*answers)[static_cast<std::size_t>(i)].c_str(), "%d %d %d", &r.pieces, &r.score, &lost);
     const bool reached = r.pieces >= o.pieces;
     survived += reached ? 1 : 0;
-    std::printf("seed %d: %d pieces, score %d, %s\n", seed, r.pieces, r.score, reached ? "reached the budget" : "lost");
+    std::printf("seed %d: %d pieces, score %d, %s\n", o.firstSeed + i, r.pieces, r.score,
+                reached ? "reached the budget" : "lost");
   }
   std::printf("%d of %d seeds reached %d pieces\n", survived, o.seeds, o.pieces);
-  return failed || static_cast<int>(results.size()) != o.seeds ? 1 : 0;
+  return 0;
 }

@@ -29,6 +29,9 @@ BoardScore BoardScore::of(const BitBoard& board) {
     s.columnTransitions += std::popcount(row ^ unsigned{board.row(r + 1)});
     if (r >= board.h() - 4) s.nearTop += std::popcount(row);
   }
+  constexpr unsigned lastColumn = 1u << (BitBoard::columns - 1);
+  while (s.readyRows < board.h() && board.row(s.readyRows) == (BitBoard::fullRow & ~lastColumn)) ++s.readyRows;
+  for (int r = 0; r < top; ++r) s.lastColumnCells += (board.row(r) & lastColumn) ? 1 : 0;
   // The floor is taken: an empty place on row 0 is a transition.
   s.columnTransitions += std::popcount(static_cast<unsigned>(~board.row(0) & BitBoard::fullRow));
   for (int c = 0; c < BitBoard::columns; ++c) {
@@ -43,6 +46,8 @@ BoardScore BoardScore::of(const BitBoard& board) {
 }
 
 int BoardScore::weighted(const ScoreWeights& w) const {
+  const int ready = w.rowsAtOnce > 1 ? std::min(readyRows, w.rowsAtOnce) : 0;
   return w.rowTransitions * rowTransitions + w.columnTransitions * columnTransitions + w.holes * holes +
-         w.wells * wells + w.aggregateHeight * aggregateHeight + w.bumpiness * bumpiness + w.nearTop * nearTop;
+         w.wells * wells + w.aggregateHeight * aggregateHeight + w.bumpiness * bumpiness + w.nearTop * nearTop +
+         w.readyRow * ready + w.lastColumnCell * lastColumnCells;
 }

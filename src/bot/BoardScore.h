@@ -11,6 +11,9 @@ struct BoardScore {
   int aggregateHeight = 0;
   int bumpiness = 0;
   int nearTop = 0;
+  // Rows from the bottom up that lack only their last place: a well kept for several rows at once.
+  int readyRows = 0;
+  int lastColumnCells = 0;
 
   static BoardScore of(const BitBoard& board);
   // The board's part of a placement's score; the placement adds its rows and landing height.

@@ -38,6 +38,10 @@ ScoreWeights ScoreWeights::wantingRowsAtOnce(int rows) const {
   out.rowsAtOnce = rows;
   // Worth more than the holes and height a stack kept open for it costs on the way.
   out.rowsAtOnceBonus = rows > 1 ? 20000 : 0;
+  // The last column is kept open as the well the clear comes down; a well there costs little.
+  out.readyRow = rows > 1 ? 900 : 0;
+  out.lastColumnCell = rows > 1 ? -600 : 0;
+  out.wells = rows > 1 ? wells / 4 : wells;
   return out;
 }
 

@@ -16,6 +16,10 @@ struct ScoreWeights {
   // counts against (0: no such mission).
   int rowsAtOnce = 0;
   int rowsAtOnceBonus = 0;
+  // While building up for rows at once: each row ready but for the last column (up to as many as
+  // are asked for), and each cell put into that column.
+  int readyRow = 0;
+  int lastColumnCell = 0;
 
   // Survival first: few holes, a flat and low stack, rows cleared as they come.
   static ScoreWeights strong();
