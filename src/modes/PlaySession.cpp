@@ -76,6 +76,7 @@ void PlaySession::prepareField() {
     if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
   }
   setSize();
+  refreshHardDropButton();
   show(continuePanel, false);
   show(pausePanel, false);
   if (pausePanel) pausePanel->localPosition = {0, 0, 0};
