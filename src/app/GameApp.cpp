@@ -182,7 +182,7 @@ int GameApp::run() {
   LocalToaster toaster;
   sf::Services::setToaster(&toaster);
   HouseAdNetwork::Settings adSettings;
-  if (options_.adsOff) adSettings.fillRate = 0.0f;
+  if (options_.ads == AppOptions::Ads::Off) adSettings.fillRate = 0.0f;
   HouseAdNetwork ads(adSettings);
   // Every ad goes through the recorder's network, so a game's replay carries its ads' outcomes.
   sf::RecordingAdNetwork recordingAds(ads);
@@ -220,6 +220,7 @@ int GameApp::renderSkins(art::Fonts& fonts) {
 void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
   NativeManager::debugKeys = options.debugKeys;
+  AdsManager::breakInterstitials = options.ads == AppOptions::Ads::All;
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
