@@ -276,6 +276,13 @@ sf::Routine PlaySession::resumeCountRoutine() {
   if (AudioManager* manager = audio()) manager->UnpauseMusic();
 }
 
+void PlaySession::update(float dt) {
+  // The window's focus went while play could not pause (the ready wait, the countdown back
+  // from a pause): play pauses as soon as it runs.
+  if (!sf::Engine::current().windowFocused() && isStart && !gameEnd && !isPause) pauseGame();
+  BlockEngine::update(dt);
+}
+
 void PlaySession::onApplicationPause(bool) {
   if (isStart && !gameEnd) pauseGame();
 }

@@ -42,6 +42,7 @@ class PlaySession : public BlockEngine {
   ObjectTemplate shopPanel;
 
   void awake() override;
+  void update(float dt) override;
   void onApplicationPause(bool paused) override;
 
   virtual void gameReset() = 0;

@@ -188,6 +188,7 @@ void SdlEventPump::setFocus(bool focused, bool minimised) {
   focused_ = focused;
   minimised_ = minimised;
   const bool paused = !focused_ || minimised_;
+  engine_.setWindowFocused(!paused);
   if (paused == engine_.applicationPaused()) return;
   // Keys and fingers let go while the window was away never send their release to us.
   if (paused) {
