@@ -53,6 +53,7 @@ void PlayPanels::continueOffer(sf::GameObject& root, PlaySession& game, const ch
   uikit::label(ad.gameObject(), "caption", "WATCH AD", 0, 0, 32, D::panelDepth + 3);
   game.continueBtn_ad = &ad.gameObject();
   game.continueCountTxt = &uikit::panelText(panel, "continueCountTxt", "3/3", 0, -145, 26, D::panelDepth + 2);
+  game.continueGoldTxt = &uikit::panelText(panel, "continueGoldTxt", "", 0, 2, 26, D::panelDepth + 2);
   uikit::button(panel, "continueCloseBtn", "btn_close", 250, 290, D::panelDepth + 3, &game.gameObject(),
                 "continueCloseBtnClick");
   game.continuePanel = &panel;
@@ -63,6 +64,15 @@ sf::GameObject& PlayPanels::result(sf::GameObject& root, PlaySession& game, cons
   panel.setActive(false);
   game.gameOverPanel = &panel;
   return panel;
+}
+
+void PlayPanels::resultBest(sf::GameObject& panel, PlaySession& game, float y) {
+  game.resultBestTxt = &uikit::label(panel, "resultBestTxt", "BEST 0", 0, y, 30, D::panelDepth + 2, gold);
+  auto& mark = uikit::label(panel, "newBestMark", "NEW BEST", 150, y + 70, 30, D::panelDepth + 3, {1, 0.4f, 0.3f, 1});
+  mark.setSize(220, 40);
+  mark.gameObject().localRotation = {0, 0, 12};
+  mark.gameObject().setActive(false);
+  game.newBestMark = &mark.gameObject();
 }
 
 void PlayPanels::readyImage(sf::GameObject& uiRoot, PlaySession& game) {

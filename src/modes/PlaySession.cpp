@@ -121,8 +121,19 @@ void PlaySession::gameOver() {
   offerContinue();
 }
 
+void PlaySession::showResultBest(int best, bool beaten) {
+  if (resultBestTxt) resultBestTxt->text = "BEST " + std::to_string(best);
+  show(newBestMark, beaten);
+}
+
 void PlaySession::offerContinue() {
-  if (Vars::goldCount >= continueCost) {
+  const bool affordable = Vars::goldCount >= continueCost;
+  if (continueGoldTxt) {
+    const std::string gold = std::to_string(Vars::goldCount);
+    continueGoldTxt->text = affordable ? "You have " + gold + " gold"
+                                       : "Or " + std::to_string(continueCost) + " gold: you have " + gold;
+  }
+  if (affordable) {
     show(shopBtn, true);
     show(continueBtn_ad, false);
     if (continueCountTxt) continueCountTxt->enabled = false;
@@ -300,6 +311,8 @@ void PlaySession::shopCloseBtn() {
   isShop = false;
   ShopPanel::closeOpen();
   showGold();
+  // A skin chosen in the shop shows on the cells already on the board, not only on new ones.
+  refreshCellImages();
 }
 
 // ---- review prompt

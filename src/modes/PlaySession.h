@@ -38,6 +38,11 @@ class PlaySession : public BlockEngine {
   sf::GameObject* continueBtn_ad = nullptr;
   sf::Label* continueCountTxt = nullptr;
   sf::Label* continueCostTxt = nullptr;
+  // The player's gold on the continue offer, and the price in gold beside the ad.
+  sf::Label* continueGoldTxt = nullptr;
+  // The result panel's best score and its mark for a game that beat the best it began with.
+  sf::Label* resultBestTxt = nullptr;
+  sf::GameObject* newBestMark = nullptr;
   sf::GameObject* reviewPanel = nullptr;
   ObjectTemplate shopPanel;
 
@@ -100,6 +105,8 @@ class PlaySession : public BlockEngine {
   void stopMusic();
   void showGold();
   void show(sf::GameObject* object, bool visible);
+  // The best score on the result panel, marked "NEW BEST" when this game's score beat bestBefore.
+  void showResultBest(int best, bool beaten);
   void logEvent(const char* name);
   // The next-stage button was pressed: asks for a review at its 5th, 10th and 20th press while
   // none was given; true when it did, and the next stage then waits for the answer.
