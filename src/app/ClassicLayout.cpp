@@ -47,6 +47,7 @@ void ClassicLayout::build(sf::GameObject& root) {
   game.boxPoint = &uikit::node(*game.controller, "boxPoint", 1000, 0);
   buildSideLabels(*parts.sideColumn, game);
   PlayPanels::readyImage(uiRoot, game);
+  PlayPanels::keysOverlay(uiRoot, game);
   // The shop opens from here, where play stands still, not over a running game.
   PlayPanels::pause(uiRoot, game,
                     {{"resumeBtn", "btn_resume", "RESUME", "resume"},

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <string>
 
+#include "core/ControlBindings.h"
 #include "engine/BlockEngine.h"
 #include "engine/ObjectTemplate.h"
 #include "modes/SessionRules.h"
@@ -22,6 +24,8 @@ class PlaySession : public BlockEngine {
   static constexpr float adBreak = 0.3f;
   // The wait before the next stage is asked for.
   static constexpr float toNextStage = 0.1f;
+  // How much larger the play screen's labels are with the larger-text option.
+  static constexpr float largeTextFactor = 1.3f;
 
   explicit PlaySession(Mode mode);
 
@@ -45,6 +49,9 @@ class PlaySession : public BlockEngine {
   sf::GameObject* newBestMark = nullptr;
   sf::GameObject* reviewPanel = nullptr;
   ObjectTemplate shopPanel;
+  // The keys, shown over the board in the player's first game until a key or a touch.
+  sf::GameObject* keysOverlay = nullptr;
+  std::array<sf::Label*, ControlBindings::actionCount> keysLines{};
 
   void awake() override;
   void update(float dt) override;
@@ -127,6 +134,9 @@ class PlaySession : public BlockEngine {
   void offerContinue();
   void registerSessionOps();
   void showReadyDigit(const char* sprite);
+  void showKeysOnce();
+  void enlargeText();
+  void closeKeysOnAnyInput();
 
   const SessionRules& session_;
 };

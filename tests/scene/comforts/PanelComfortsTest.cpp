@@ -115,4 +115,28 @@ TEST_F(PanelComfortsTest, ASkinChosenInTheShopRedrawsTheCellsAlreadyOnTheBoard) 
   EXPECT_NE(parkedImages().find("block_5_"), std::string::npos);
 }
 
+TEST_F(PanelComfortsTest, LargerTextGrowsThePlayLabelsAndHighContrastDrawsEveryCellInItsOwnSet) {
+  struct Seen {
+    int scoreSize;
+    std::string pieceImage;
+  };
+  auto look = [&](int largeText, int highContrast) {
+    rt.prefs().setInt("cf.largeText", largeText);
+    rt.prefs().setInt("cf.highContrast", highContrast);
+    rt.prefs().setInt("selectBlock", 0);
+    StateLoader::loadVars();
+    sf::Random::seed(11);
+    play();
+    const auto* cell = rt.find("moveBlock")->children().front()->getComponent<Block_BG>();
+    return Seen{rt.component<sf::Label>("scoreTxt")->fontSize, cell->img->spriteName};
+  };
+  const Seen plain = look(0, 0);
+  const Seen large = look(1, 0);
+  const Seen contrast = look(0, 1);
+  EXPECT_EQ(large.scoreSize, static_cast<int>(plain.scoreSize * PlaySession::largeTextFactor + 0.5f));
+  EXPECT_EQ(plain.pieceImage.rfind("block_0_", 0), 0u);
+  EXPECT_EQ(contrast.pieceImage.rfind("block_hc_", 0), 0u);
+  EXPECT_EQ(contrast.pieceImage.substr(9), plain.pieceImage.substr(8)) << "the same image number, so the same mark";
+}
+
 }  // namespace
