@@ -153,7 +153,7 @@ sf::Label& pageButton(sf::GameObject& parent, const std::string& name, float x, 
   auto& button = uikit::button(parent, name, "basic_btn", x, y, controlsDepth + 2, &page, op);
   button.clickArg = &button.gameObject();
   button.gameObject().localScale = {width / 168.0f, 0.8f, 1};
-  auto& label = uikit::label(button.gameObject(), "Label", "", 0, 0, 20, controlsDepth + 3);
+  auto& label = uikit::label(button.gameObject(), "Label", "", 0, 0, 18, controlsDepth + 3);
   label.setSize(168, 30);
   // The label keeps its letters' proportions inside the stretched button.
   label.gameObject().localScale = {168.0f / width, 1.25f, 1};
@@ -172,8 +172,8 @@ void buildComfortToggles(sf::GameObject& panel, ControlsPage& page) {
                  {"HIGH CONTRAST", "contrastBtn", "toggleContrast", &page.contrastTxt, -160, 268},
                  {"LARGE TEXT", "largeTextBtn", "toggleLargeText", &page.largeTextTxt, 160, 268}};
   for (const auto& t : toggles) {
-    uikit::panelText(panel, "caption", t.caption, t.x - 62, t.y, 19, controlsDepth + 2).setSize(150, 26);
-    *t.label = &pageButton(panel, t.name, t.x + 85, t.y, 90, page.gameObject(), t.op);
+    uikit::panelText(panel, "caption", t.caption, t.x - 55, t.y, 17, controlsDepth + 2).setSize(150, 26);
+    *t.label = &pageButton(panel, t.name, t.x + 88, t.y, 90, page.gameObject(), t.op);
   }
 }
 

@@ -80,6 +80,16 @@ std::vector<ControlBindings::Action> ControlBindings::conflicts(Action action) c
   return shared;
 }
 
+bool ControlBindings::sharesKind(Action action, bool pad) const {
+  for (std::size_t i = 0; i < actionCount; ++i) {
+    if (static_cast<Action>(i) == action) continue;
+    for (Key key : keys_[i]) {
+      if (sf::isPadKey(key) == pad && isBound(action, key)) return true;
+    }
+  }
+  return false;
+}
+
 std::string ControlBindings::format(Action action) const {
   std::string text;
   for (Key key : keys_[index(action)]) {
@@ -105,7 +115,9 @@ std::string ControlBindings::describe(Action action, bool pad) const {
   for (Key key : keys_[index(action)]) {
     if (sf::isPadKey(key) != pad) continue;
     if (!text.empty()) text += " / ";
-    text += sf::keyName(key);
+    // The controller's column says whose buttons they are; its names go without "Pad ".
+    const std::string name = sf::keyName(key);
+    text += pad && name.rfind("Pad ", 0) == 0 ? name.substr(4) : name;
   }
   return text.empty() ? "-" : text;
 }

@@ -28,6 +28,8 @@ class ControlBindings {
   bool isBound(Action action, sf::Key key) const;
   // The other actions that share a key or button with this one.
   std::vector<Action> conflicts(Action action) const;
+  // True when a key of this kind (controller or keyboard) of the action is another's too.
+  bool sharesKind(Action action, bool pad) const;
 
   // "Space,X,Pad A": the stored form of an action's keys.
   std::string format(Action action) const;

@@ -15,8 +15,8 @@ namespace {
 
 using Action = ControlBindings::Action;
 
-constexpr sf::Color conflictColor{1.0f, 0.35f, 0.3f, 1.0f};
-constexpr sf::Color waitingColor{1.0f, 0.86f, 0.3f, 1.0f};
+constexpr sf::Color conflictColor{1.0f, 0.8f, 0.25f, 1.0f};
+constexpr sf::Color waitingColor{0.6f, 1.0f, 0.65f, 1.0f};
 constexpr sf::Color plainColor{1.0f, 1.0f, 1.0f, 1.0f};
 
 void click() { AudioManager::playEffect("snd_btn", 1.0f); }
@@ -148,11 +148,11 @@ void ControlsPage::refresh() {
     const std::string shared = sharedWith(bindings.conflicts(action));
     if (row.keys) {
       row.keys->text = waitKeys ? "PRESS A KEY" : bindings.describe(action, false);
-      row.keys->color = waitKeys ? waitingColor : shared.empty() ? plainColor : conflictColor;
+      row.keys->color = waitKeys ? waitingColor : bindings.sharesKind(action, false) ? conflictColor : plainColor;
     }
     if (row.pad) {
       row.pad->text = waitPad ? "PRESS A BUTTON" : bindings.describe(action, true);
-      row.pad->color = waitPad ? waitingColor : shared.empty() ? plainColor : conflictColor;
+      row.pad->color = waitPad ? waitingColor : bindings.sharesKind(action, true) ? conflictColor : plainColor;
     }
     if (row.conflict) row.conflict->text = shared;
   }

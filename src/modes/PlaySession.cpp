@@ -74,11 +74,12 @@ void PlaySession::awake() { StateLoader::loadOnce(); }
 
 namespace {
 
-// Every label under the object, and their boxes, grown by the factor (the larger-text option).
+// Every label under the object grown by the factor (the larger-text option); the boxes grow in
+// height only, so that labels aligned to one side keep their place beside what they label.
 void enlargeLabels(sf::GameObject& object, float factor) {
   if (auto* label = object.getComponent<sf::Label>()) {
     label->fontSize = static_cast<int>(static_cast<float>(label->fontSize) * factor + 0.5f);
-    label->setSize(label->width() * factor, label->height() * factor);
+    label->setSize(label->width(), label->height() * factor);
   }
   for (const auto& child : object.children()) enlargeLabels(*child, factor);
 }

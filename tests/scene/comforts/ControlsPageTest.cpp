@@ -53,7 +53,7 @@ TEST_F(ControlsPageTest, ABindingChangesByPressingTheNewKeyAndTheGameObeysIt) {
   EXPECT_EQ(label(run, keysButton(Action::Turn)), "Esc");
   rebind(run, keysButton(Action::Turn), Key::C);
   EXPECT_EQ(label(run, keysButton(Action::Turn)), "C");
-  EXPECT_EQ(label(run, padButton(Action::Turn)), "Pad A") << "the controller's button stays";
+  EXPECT_EQ(label(run, padButton(Action::Turn)), "A") << "the controller's button stays";
 
   // In play C turns the piece and Space no longer does.
   run.rt.loadScene("CLASSIC");
@@ -80,7 +80,9 @@ TEST_F(ControlsPageTest, AKeyTwoActionsShareIsShownAsAConflictUntilResolvedAndRe
   };
   EXPECT_EQ(note(Action::Hold), std::vector<Action>{Action::Turn});
   const sf::Label* turnKeys = run.rt.find(keysButton(Action::Turn))->child("Label")->getComponent<sf::Label>();
-  EXPECT_GT(turnKeys->color.r, turnKeys->color.g) << "shared keys show in red";
+  const sf::Label* turnPad = run.rt.find(padButton(Action::Turn))->child("Label")->getComponent<sf::Label>();
+  EXPECT_LT(turnKeys->color.b, 0.5f) << "shared keys show in gold";
+  EXPECT_EQ(turnPad->color.b, 1.0f) << "the controller's buttons are not shared";
 
   ASSERT_TRUE(run.rt.pressButton("resetControlsBtn"));
   EXPECT_EQ(Comforts::bindings, ControlBindings::defaults());
@@ -100,7 +102,7 @@ TEST_F(ControlsPageTest, AControllerButtonBindsAndBindingsAndOptionsSurviveARest
     run.rt.step(1);
     run.rt.tapKey(Key::PadX);
     run.rt.step(1);
-    EXPECT_EQ(label(run, padButton(Action::Hold)), "Pad X");
+    EXPECT_EQ(label(run, padButton(Action::Hold)), "X");
     EXPECT_EQ(label(run, keysButton(Action::Hold)), "LShift / RShift");
     ASSERT_TRUE(run.rt.pressButton("ghostBtn"));
     ASSERT_TRUE(run.rt.pressButton("hardDropBtn"));
@@ -113,7 +115,7 @@ TEST_F(ControlsPageTest, AControllerButtonBindsAndBindingsAndOptionsSurviveARest
   MenuRun again;
   again.rt.engine().setPrefs(store);
   openPage(again);
-  EXPECT_EQ(label(again, padButton(Action::Hold)), "Pad X");
+  EXPECT_EQ(label(again, padButton(Action::Hold)), "X");
   EXPECT_EQ(label(again, "ghostBtn"), "OFF");
   EXPECT_EQ(label(again, "hardDropBtn"), "ON");
   EXPECT_TRUE(Comforts::bindings.isBound(Action::Hold, Key::PadX));

@@ -115,6 +115,20 @@ TEST_F(PanelComfortsTest, ASkinChosenInTheShopRedrawsTheCellsAlreadyOnTheBoard) 
   EXPECT_NE(parkedImages().find("block_5_"), std::string::npos);
 }
 
+TEST_F(PanelComfortsTest, TheFirstGameShowsTheKeysUntilAnyKeyAndNeverAgain) {
+  play();
+  ASSERT_TRUE(rt.find("keysOverlay"));
+  EXPECT_EQ(text("line"), "MOVE LEFT   Left");
+  rt.step(30);
+  EXPECT_TRUE(rt.find("keysOverlay")) << "it waits for the player";
+  rt.tapKey(sf::Key::Right);
+  rt.step(1);
+  EXPECT_FALSE(rt.find("keysOverlay"));
+  EXPECT_EQ(rt.prefs().getInt("cf.keysShown"), 1);
+  play();
+  EXPECT_FALSE(rt.find("keysOverlay"));
+}
+
 TEST_F(PanelComfortsTest, LargerTextGrowsThePlayLabelsAndHighContrastDrawsEveryCellInItsOwnSet) {
   struct Seen {
     int scoreSize;
