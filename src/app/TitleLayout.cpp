@@ -136,9 +136,10 @@ void buildOptions(sf::GameObject& root, TitleManager& title) {
   title.handBox = &choiceRow(panel, "hand", "HAND", -20, 60, {{"handBtn_L", "LEFT"}, {"handBtn_R", "RIGHT"}}, title);
   title.controllBox =
       &choiceRow(panel, "controll", "CONTROLS", -175, 140, {{"controllBtn_L", "PAD A"}, {"controllBtn_R", "PAD B"}}, title);
-  auto& keys = guarded(panel, "controlsBtn", "btn_blue", 0, -262, panelDepth + 2, title);
-  keys.gameObject().localScale = {0.8f, 0.62f, 1};
-  uikit::label(keys.gameObject(), "caption", "KEYS & DISPLAY", 0, 0, 26, panelDepth + 3).gameObject().localScale = {1.25f, 1.6f, 1};
+  auto& keys = guarded(panel, "controlsBtn", "btn_blue", 0, -258, panelDepth + 2, title);
+  keys.gameObject().localScale = {1.2f, 0.72f, 1};
+  auto& keysCaption = uikit::label(keys.gameObject(), "caption", "KEYS & DISPLAY", 0, 0, 24, panelDepth + 3);
+  keysCaption.gameObject().localScale = {1.0f / 1.2f, 1.0f / 0.72f, 1};
   auto& reset = guarded(panel, "optionResetBtn", "btn_orange", -130, -350, panelDepth + 2, title);
   uikit::label(reset.gameObject(), "caption", "RESET", 0, 0, 32, panelDepth + 3);
   auto& ok = guarded(panel, "optionOkBtn", "btn_green", 130, -350, panelDepth + 2, title);
