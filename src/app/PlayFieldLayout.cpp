@@ -120,11 +120,11 @@ void buildPad(sf::GameObject& root, BlockEngine& engine) {
   rotate.addComponent<ButtonImg>();
   pad.rotBtn = &rotate;
   engine.lotBtn = &rotate;
-  // Above the turn button, on whichever side the hand puts it; there only with the option on.
-  auto& drop = uikit::button(rotate, "hardDropBtn", "pad_down", 0, 150, D::padDepth, &engine.gameObject(), "");
+  // Under the turn button, on whichever side the hand puts it; there only with the option on.
+  auto& drop = uikit::button(rotate, "hardDropBtn", "pad_down", 0, -122, D::padDepth, &engine.gameObject(), "");
   drop.onPress = "HARD_DROP";
   drop.setSize(110, 110);
-  drop.gameObject().localScale = {0.8f, 0.8f, 1};
+  drop.gameObject().localScale = {0.7f, 0.7f, 1};
   uikit::label(drop.gameObject(), "caption", "DROP", 0, 0, 24, D::padDepth + 1);
   engine.hardDropBtn = &drop.gameObject();
 }

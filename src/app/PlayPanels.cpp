@@ -78,17 +78,17 @@ void PlayPanels::resultBest(sf::GameObject& panel, PlaySession& game, float y) {
 void PlayPanels::keysOverlay(sf::GameObject& uiRoot, PlaySession& game) {
   // Over the board's upper half, above the pieces and under the panels; it takes no touch.
   sf::GameObject& overlay = uikit::node(uiRoot, "keysOverlay", -104, 180);
-  auto& sheet = uikit::sprite(overlay, "sheet", "panel_dim", 0, 0, D::effectDepth + 4);
+  auto& sheet = uikit::sprite(overlay, "keysSheet", "panel_dim", 0, 0, D::effectDepth + 4);
   sheet.setSize(440, 470);
   sheet.setAlpha(0.9f);
-  uikit::label(overlay, "title", "KEYS", 0, 190, 40, D::effectDepth + 5, gold);
+  uikit::label(overlay, "keysTitle", "KEYS", 0, 190, 40, D::effectDepth + 5, gold);
   for (std::size_t i = 0; i < game.keysLines.size(); ++i) {
     const float y = 130.0f - 40.0f * static_cast<float>(i);
-    auto& line = uikit::label(overlay, "line", "", 0, y, 22, D::effectDepth + 5);
+    auto& line = uikit::label(overlay, "keysLine", "", 0, y, 22, D::effectDepth + 5);
     line.setSize(420, 30);
     game.keysLines[i] = &line;
   }
-  uikit::label(overlay, "close", "Press any key to play", 0, -200, 22, D::effectDepth + 5, gold).setSize(420, 30);
+  uikit::label(overlay, "keysClose", "Press any key to play", 0, -200, 22, D::effectDepth + 5, gold).setSize(420, 30);
   overlay.setActive(false);
   game.keysOverlay = &overlay;
 }

@@ -169,7 +169,7 @@ void buildComfortToggles(sf::GameObject& panel, ControlsPage& page) {
     sf::Label** label;
     float x, y;
   } toggles[] = {{"GHOST", "ghostBtn", "toggleGhost", &page.ghostTxt, -160, 335},
-                 {"HARD DROP", "hardDropBtn", "toggleHardDrop", &page.hardDropTxt, 160, 335},
+                 {"HARD DROP", "hardDropToggle", "toggleHardDrop", &page.hardDropTxt, 160, 335},
                  {"HIGH CONTRAST", "contrastBtn", "toggleContrast", &page.contrastTxt, -160, 268},
                  {"LARGE TEXT", "largeTextBtn", "toggleLargeText", &page.largeTextTxt, 160, 268}};
   for (const auto& t : toggles) {
@@ -200,7 +200,7 @@ void buildControls(sf::GameObject& root, TitleManager& title) {
   auto& page = panel.addComponent<ControlsPage>();
   uikit::shade(panel, "panel_dim", controlsDepth);
   uikit::sprite(panel, "frame", "panel_large", 0, 0, controlsDepth + 1);
-  uikit::label(panel, "title", "CONTROLS", 0, 408, 46, controlsDepth + 2, gold);
+  uikit::label(panel, "controlsTitle", "CONTROLS", 0, 408, 46, controlsDepth + 2, gold);
   buildComfortToggles(panel, page);
   buildBindingRows(panel, page);
   page.hintTxt = &uikit::panelText(panel, "hintTxt", "", 0, -362, 18, controlsDepth + 2);

@@ -105,9 +105,9 @@ TEST_F(ControlsPageTest, AControllerButtonBindsAndBindingsAndOptionsSurviveARest
     EXPECT_EQ(label(run, padButton(Action::Hold)), "X");
     EXPECT_EQ(label(run, keysButton(Action::Hold)), "LShift / RShift");
     ASSERT_TRUE(run.rt.pressButton("ghostBtn"));
-    ASSERT_TRUE(run.rt.pressButton("hardDropBtn"));
+    ASSERT_TRUE(run.rt.pressButton("hardDropToggle"));
     EXPECT_EQ(label(run, "ghostBtn"), "OFF");
-    EXPECT_EQ(label(run, "hardDropBtn"), "ON");
+    EXPECT_EQ(label(run, "hardDropToggle"), "ON");
     ASSERT_TRUE(run.rt.pressButton("controlsBackBtn"));
     EXPECT_FALSE(run.shown("controlsPanel"));
   }
@@ -117,7 +117,7 @@ TEST_F(ControlsPageTest, AControllerButtonBindsAndBindingsAndOptionsSurviveARest
   openPage(again);
   EXPECT_EQ(label(again, padButton(Action::Hold)), "X");
   EXPECT_EQ(label(again, "ghostBtn"), "OFF");
-  EXPECT_EQ(label(again, "hardDropBtn"), "ON");
+  EXPECT_EQ(label(again, "hardDropToggle"), "ON");
   EXPECT_TRUE(Comforts::bindings.isBound(Action::Hold, Key::PadX));
   EXPECT_FALSE(Comforts::bindings.isBound(Action::Hold, Key::PadLeftShoulder));
 }

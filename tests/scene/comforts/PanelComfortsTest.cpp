@@ -118,7 +118,7 @@ TEST_F(PanelComfortsTest, ASkinChosenInTheShopRedrawsTheCellsAlreadyOnTheBoard) 
 TEST_F(PanelComfortsTest, TheFirstGameShowsTheKeysUntilAnyKeyAndNeverAgain) {
   play();
   ASSERT_TRUE(rt.find("keysOverlay"));
-  EXPECT_EQ(text("line"), "MOVE LEFT   Left");
+  EXPECT_EQ(text("keysLine"), "MOVE LEFT   Left");
   rt.step(30);
   EXPECT_TRUE(rt.find("keysOverlay")) << "it waits for the player";
   rt.tapKey(sf::Key::Right);
