@@ -169,7 +169,7 @@ std::string report(const std::vector<StageResult>& results, const Options& o, co
   std::ostringstream md;
   md << "# The stages played by the bot\n\nWritten by `" << command << "`: the strong bot (docs/bot.md) plays each stage "
      << "with " << o.seeds << " seeds, no continues, at most " << o.pieces << " pieces; a seed is won when both "
-     << "missions are done. The files are the same whatever the number of workers.\n\n"
+     << "missions are done. The results are the same whatever the number of workers.\n\n"
      << "- Stages won on at least one seed: " << clearedOnce << " of " << results.size() << "\n"
      << "- Stages up to 500 won on at least 80 % of the seeds: " << earlyGood << " of " << early << "\n";
   char buffer[64];
