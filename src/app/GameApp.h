@@ -11,6 +11,8 @@ namespace sf {
 class Engine;
 class Prefs;
 class Relay;
+class RecordingAdNetwork;
+struct Replay;
 }  // namespace sf
 
 // One run of the game: settings store, art and sound, outside services, the scenes, and then
@@ -29,8 +31,15 @@ class GameApp {
   int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
   int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
   void startScene(sf::Engine& engine, const std::string& firstScene);
+  int verifyReplay(const std::string& path);
+  int watchReplay(art::Fonts& fonts, const std::string& path);
+  int watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay);
+  int writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const;
 
   AppOptions options_;
   // Outlives every engine of the run: the relay's worker may still be saying goodbye.
   std::unique_ptr<sf::Relay> relay_;
+  // Where the games of a window run are kept as replays; empty when they are not kept.
+  std::string replayDataDir_;
+  sf::RecordingAdNetwork* recordingAds_ = nullptr;
 };

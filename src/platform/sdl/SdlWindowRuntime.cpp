@@ -123,7 +123,10 @@ void SdlWindowRuntime::run() {
     }
     updateView();
     matchVsync();
-    engine_.frame(dt);
+    if (driver_)
+      driver_(dt);
+    else
+      engine_.frame(dt);
     drawer_->draw(engine_);
     SDL_RenderPresent(renderer_);
     waitForNextFrame(last);

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ class SdlWindowRuntime : public ScreenCapture {
   SdlWindowRuntime& operator=(const SdlWindowRuntime&) = delete;
 
   void run();
+  // Replaces the one engine.frame(dt) of each loop turn, dt being the real frame time: a replay
+  // being watched runs none, one or several of its recorded frames instead.
+  void setFrameDriver(std::function<void(float dt)> driver) { driver_ = std::move(driver); }
   // The current scene drawn again into the back buffer and read back, opaque; it is not shown,
   // as the next frame draws over it. For pictures of the screen such as a save's cover image.
   Image readPixels();
@@ -57,6 +61,7 @@ class SdlWindowRuntime : public ScreenCapture {
   void waitForNextFrame(Uint64 previousFrameEnd) const;
 
   Engine& engine_;
+  std::function<void(float dt)> driver_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   // Both hold SDL objects of the renderer and are let go before it.
