@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the game in a real window under Xvfb with Mesa's software GL on two cores and prints
+# what a player's machine pays for it: CPU while a piece falls, peak memory, the time from the
+# start of the process to its first shown frame, and the CPU of a whole launch.
+#   tools/perf/window-figures.sh [BINARY] [SECONDS]
+# Needs xvfb (scripts/deps.sh installs it). The art cache is warmed by a first launch, unless
+# STACKFALL_ARGS holds --no-art-cache. Keeps its data and cache in a temporary directory.
+set -euo pipefail
+binary=${1:-build/stackfall}
+seconds=${2:-10}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" LIBGL_ALWAYS_SOFTWARE=1
+args=(--window 540x960 --scene CLASSIC --data-dir "$work/data" --ads off ${STACKFALL_ARGS:-})
+ticks=$(getconf CLK_TCK)
+
+Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=:97
+sleep 1
+
+cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# One launch to warm the art cache and the disk, stopped after the first frame.
+taskset -c 0,1 "$binary" "${args[@]}" >/dev/null 2>&1 &
+pid=$!; sleep 3; kill "$pid"; wait "$pid" 2>/dev/null || true
+
+start=$(date +%s.%N)
+taskset -c 0,1 "$binary" "${args[@]}" >/dev/null 2>"$work/log" &
+pid=$!
+# The first frame is shown once the window's picture stops being black; xwd reads it back.
+first=""
+for _ in $(seq 1 400); do
+  if grep -q "first frame shown" "$work/log" 2>/dev/null; then first=$(date +%s.%N); break; fi
+  sleep 0.005
+done
+sleep 2
+launch_cpu=$(cpu_of "$pid")
+before=$(cpu_of "$pid")
+sleep "$seconds"
+after=$(cpu_of "$pid")
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+awk -v b="$before" -v a="$after" -v s="$seconds" -v t="$ticks" \
+    'BEGIN { printf "CPU while falling: %.1f %% of a core\n", 100 * (a - b) / t / s }'
+awk -v p="$peak" 'BEGIN { printf "peak memory: %.0f MiB\n", p / 1024 }'
+awk -v c="$launch_cpu" -v t="$ticks" 'BEGIN { printf "CPU of the launch and its first 2 s: %.2f s\n", c / t }'
+if [ -n "$first" ]; then
+  awk -v s="$start" -v f="$first" 'BEGIN { printf "start to first frame: %.0f ms\n", 1000 * (f - s) }'
+fi
