@@ -50,7 +50,7 @@ class GameObject {
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
-  void setActive(bool active) { active_ = active; }
+  void setActive(bool active);
 
   GameObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -108,6 +108,8 @@ class GameObject {
   friend class ObjectRef;
   void attach(std::unique_ptr<Component> component);
   std::unique_ptr<GameObject> detachChild(GameObject& child);
+  // Tells the engine that what its frame walk visits may have changed.
+  static void treeChanged();
   void notifyDestroy();
 
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
