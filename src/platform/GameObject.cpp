@@ -97,7 +97,10 @@ void GameObject::dontDestroyOnLoad() {
 
 WorldTransform GameObject::world() const {
   if (!parent_) return {localPosition.x, localPosition.y, localScale.x, localScale.y, localRotation.z};
-  const WorldTransform up = parent_->world();
+  return worldUnder(parent_->world());
+}
+
+WorldTransform GameObject::worldUnder(const WorldTransform& up) const {
   const float radians = up.rotation * 3.14159265358979f / 180.0f;
   const float sx = localPosition.x * up.scaleX;
   const float sy = localPosition.y * up.scaleY;

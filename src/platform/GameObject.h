@@ -98,6 +98,8 @@ class GameObject {
   void dontDestroyOnLoad();
 
   WorldTransform world() const;
+  // Where the object stands when its parent stands at `up`.
+  WorldTransform worldUnder(const WorldTransform& up) const;
   Vec3 worldPosition() const;
 
   // Removes and destroys every child now; used where objects are rebuilt in place.

@@ -31,7 +31,9 @@ Letterbox SdlRenderer::letterbox() const {
   return Letterbox(w, h);
 }
 
-void SdlRenderer::draw(Engine& engine) {
+void SdlRenderer::draw(Engine& engine) { draw(RenderList::collect(engine)); }
+
+void SdlRenderer::draw(const std::vector<DrawItem>& items) {
   const Letterbox box = letterbox();
   SDL_RenderSetClipRect(target_, nullptr);
   SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
@@ -40,7 +42,7 @@ void SdlRenderer::draw(Engine& engine) {
   const SDL_Rect picture{static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())),
                          static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
   SDL_RenderSetClipRect(target_, &picture);
-  for (const DrawItem& item : RenderList::collect(engine)) drawItem(item, box);
+  for (const DrawItem& item : items) drawItem(item, box);
   SDL_RenderSetClipRect(target_, nullptr);
   texts_.endFrame();
 }

@@ -28,6 +28,8 @@ class SdlRenderer {
 
   // Clears the whole output and draws one frame of the engine's scene and survivors.
   void draw(Engine& engine);
+  // The same for a render list already gathered.
+  void draw(const std::vector<DrawItem>& items);
   // The pixels of the output as drawn so far (read them before presenting), opaque.
   Image readPixels() const;
   // The letterbox of the output as it is now.
