@@ -33,6 +33,7 @@ bool applyFlag(const std::string& arg, AppOptions& options) {
   if (arg == "--version") return options.version = true;
   if (arg == "--headless") return options.headless = true;
   if (arg == "--fullscreen") return options.fullscreen = true;
+  if (arg == "--no-art-cache") return options.noArtCache = true;
   return false;
 }
 
@@ -118,6 +119,8 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --font-dir DIR         look for the DejaVu fonts in DIR\n"
          "  --ads on|off           off makes every ad fail to load\n"
+         "  --no-art-cache         paint every picture and make every sound afresh, without\n"
+         "                         $XDG_CACHE_HOME/stackfall or ~/.cache/stackfall\n"
          "  --render-skins FILE    draw every block skin into FILE.png and exit\n";
 }
 

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool adsOff = false;
+  bool noArtCache = false;
   std::optional<std::string> dataDir;
   std::optional<std::string> fontDir;
   std::optional<std::string> scene;

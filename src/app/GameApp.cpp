@@ -2,13 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <optional>
 
 #include "app/SceneRegistry.h"
+#include "art/ArtCache.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
-#include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "platform/ClipLibrary.h"
 #include "platform/DataDir.h"
@@ -35,10 +34,10 @@ std::uint64_t seedFromClock() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-void generateArt(art::Fonts& fonts) {
-  auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
-  art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
-  sounds.get();
+// From the art cache when it holds this build's art, else painted and synthesized afresh.
+void generateArt(art::Fonts& fonts, bool useCache) {
+  art::ArtCache cache(useCache ? art::ArtCache::defaultDirectory() : std::string());
+  cache.fill(sf::SpriteLibrary::shared(), sf::ClipLibrary::shared(), fonts);
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ int GameApp::run() {
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
 
-  generateArt(fonts);
+  generateArt(fonts, !options_.noArtCache);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);

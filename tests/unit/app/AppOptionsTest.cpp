@@ -7,7 +7,7 @@ namespace {
 TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
-                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off"});
+                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--no-art-cache"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -21,6 +21,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.fontDir, "/f");
   EXPECT_TRUE(o.adsOff);
+  EXPECT_TRUE(o.noArtCache);
+  EXPECT_FALSE(AppOptions::parse({}).options->noArtCache) << "the cache is used unless told otherwise";
 }
 
 TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
