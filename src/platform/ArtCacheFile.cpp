@@ -11,6 +11,10 @@
 namespace sf {
 namespace {
 
+// Samples go to the file and back as the machine holds them, which is little-endian on every
+// machine the game is built for.
+static_assert(std::endian::native == std::endian::little, "the art cache keeps 16-bit samples little-endian");
+
 constexpr std::uint8_t magic[8] = {'S', 'F', 'A', 'R', 'T', 0x01, 0x0d, 0x0a};
 
 // Damage anywhere in the file shows in this sum: eight bytes a step, each step mixed so that
@@ -150,11 +154,6 @@ class Reader {
   Checksum sum_;
 };
 
-std::int16_t swapped(std::int16_t sample) {
-  const auto u = static_cast<std::uint16_t>(sample);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
-}
-
 bool readSprite(Reader& in, std::pair<std::string, Image>& sprite) {
   std::uint32_t width = 0, height = 0;
   if (!in.name(sprite.first) || !in.number(width) || !in.number(height)) return false;
@@ -178,11 +177,7 @@ bool readClip(Reader& in, AudioClip& clip) {
   clip.channels = channels;
   clip.seamless = seamless == 1;
   clip.samples.resize(count);
-  if (!in.bytes(clip.samples.data(), count * 2)) return false;
-  if constexpr (std::endian::native == std::endian::big) {
-    for (auto& sample : clip.samples) sample = swapped(sample);
-  }
-  return true;
+  return in.bytes(clip.samples.data(), count * 2);
 }
 
 std::optional<ArtBundle> readFrom(Source& source, std::uint64_t key) {
@@ -205,17 +200,6 @@ std::optional<ArtBundle> readFrom(Source& source, std::uint64_t key) {
   }
   if (!in.finish()) return std::nullopt;
   return bundle;
-}
-
-// Samples are kept little-endian, which is how this machine holds them already.
-void samples(Writer& out, const std::vector<std::int16_t>& samples) {
-  if constexpr (std::endian::native == std::endian::little) {
-    out.bytes(samples.data(), samples.size() * 2);
-  } else {
-    std::vector<std::int16_t> little(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) little[i] = swapped(samples[i]);
-    out.bytes(little.data(), little.size() * 2);
-  }
 }
 
 struct FileCloser {
@@ -246,7 +230,7 @@ std::vector<std::uint8_t> ArtCacheFile::encode(std::uint64_t key, const ArtBundl
     out.number(static_cast<std::uint8_t>(clip.channels));
     out.number(static_cast<std::uint8_t>(clip.seamless ? 1 : 0));
     out.number(static_cast<std::uint64_t>(clip.samples.size()));
-    samples(out, clip.samples);
+    out.bytes(clip.samples.data(), clip.samples.size() * 2);
   }
   return out.finish();
 }

@@ -4,11 +4,11 @@
 #include "platform/SpriteLibrary.h"
 
 namespace sf {
-namespace {
+
 // Smooth scaling mixes a transparent pixel's colour into its visible neighbour. Painted pictures
 // leave transparent pixels black, which would draw a dark seam around every scaled sprite, so each
 // transparent pixel takes the mean colour of its visible neighbours (still fully transparent).
-Image bleedEdges(const Image& image) {
+Image SpriteTextures::bled(const Image& image) {
   Image out = image;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -32,7 +32,6 @@ Image bleedEdges(const Image& image) {
   }
   return out;
 }
-}  // namespace
 
 SpriteTextures::~SpriteTextures() {
   for (auto& entry : textures_) {
@@ -60,7 +59,7 @@ SDL_Texture* SpriteTextures::get(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end() && it->second.stamp == stamp) return it->second.texture;
   if (it != textures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
-  SDL_Texture* texture = upload(renderer_, bleedEdges(library.get(name)));
+  SDL_Texture* texture = upload(renderer_, bled(library.get(name)));
   textures_[name] = Made{texture, stamp};
   return texture;
 }

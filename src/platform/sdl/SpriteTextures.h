@@ -24,6 +24,9 @@ class SpriteTextures {
 
   // A texture holding the picture as it is, straight alpha, smoothly filtered.
   static SDL_Texture* upload(SDL_Renderer* renderer, const Image& image);
+  // The picture as its texture holds it: every transparent pixel coloured like its visible
+  // neighbours, so that smooth scaling draws no dark seams.
+  static Image bled(const Image& image);
 
  private:
   struct Made {
