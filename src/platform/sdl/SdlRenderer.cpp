@@ -64,7 +64,13 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const DrawItem& item, const L
   const float h = item.height * std::fabs(item.transform.scaleY) * box.scale();
   const float cx = box.pixelX(item.transform.x), cy = box.pixelY(item.transform.y);
   const bool plain = item.transform.rotation == 0.0f && item.transform.scaleX > 0.0f && item.transform.scaleY > 0.0f;
-  if (prescale_ && plain && drawPrescaled(sprite, texture, SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h})) return;
+  if (prescale_) {
+    // An opaque picture drawn untinted covers what is under it, which blending would only work
+    // out again pixel by pixel; a copy gives the same pixels at a fraction of the cost.
+    covering_ = plain && sprite.color == Color{} && sprites_.opaque(sprite.spriteName);
+    SDL_SetTextureBlendMode(texture, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (plain && drawPrescaled(sprite, texture, SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h})) return;
+  }
   blit(texture, cx, cy, w, h, item);
 }
 
@@ -83,6 +89,7 @@ bool SdlRenderer::drawPrescaled(const Sprite& sprite, SDL_Texture* natural, cons
   SDL_Texture* texture = scaled_.scaled(sprite.spriteName, dst.w, dst.h);
   if (!texture) return false;
   tint(texture, sprite.color, sprite.color.a);
+  SDL_SetTextureBlendMode(texture, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(target_, texture, nullptr, &dst);
   return true;
 }
@@ -94,6 +101,7 @@ bool SdlRenderer::drawStrips(const Sprite& sprite, const SDL_Rect& dst) {
   SDL_Texture* strip = scaled_.strip(sprite.spriteName, visible.w);
   if (!strip) return false;
   tint(strip, sprite.color, sprite.color.a);
+  SDL_SetTextureBlendMode(strip, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   for (int y = visible.y; y < visible.y + visible.h; y += ScaledTextures::stripRows) {
     const int rows = std::min(ScaledTextures::stripRows, visible.y + visible.h - y);
     const SDL_Rect from{0, 0, visible.w, rows};

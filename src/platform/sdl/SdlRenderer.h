@@ -53,6 +53,7 @@ class SdlRenderer {
   TextTextures texts_;
   ScaledTextures scaled_;
   bool prescale_;
+  bool covering_ = false;  // the sprite being drawn hides what is under it
 };
 
 }  // namespace sf

@@ -33,6 +33,15 @@ Image SpriteTextures::bled(const Image& image) {
   return out;
 }
 
+namespace {
+bool coversAll(const Image& image) {
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255) return false;
+  }
+  return !image.empty();
+}
+}  // namespace
+
 SpriteTextures::~SpriteTextures() {
   for (auto& entry : textures_) {
     if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
@@ -59,9 +68,15 @@ SDL_Texture* SpriteTextures::get(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end() && it->second.stamp == stamp) return it->second.texture;
   if (it != textures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
-  SDL_Texture* texture = upload(renderer_, bled(library.get(name)));
-  textures_[name] = Made{texture, stamp};
+  const Image& picture = library.get(name);
+  SDL_Texture* texture = upload(renderer_, bled(picture));
+  textures_[name] = Made{texture, stamp, coversAll(picture)};
   return texture;
+}
+
+bool SpriteTextures::opaque(const std::string& name) const {
+  auto it = textures_.find(name);
+  return it != textures_.end() && it->second.opaque;
 }
 
 }  // namespace sf

@@ -21,6 +21,8 @@ class SpriteTextures {
   // The texture of a sprite name (the magenta box for a name the art lacks); null only when the
   // renderer cannot make textures at all.
   SDL_Texture* get(const std::string& name);
+  // Whether the picture of a name made into a texture by get() has no transparent pixel at all.
+  bool opaque(const std::string& name) const;
 
   // A texture holding the picture as it is, straight alpha, smoothly filtered.
   static SDL_Texture* upload(SDL_Renderer* renderer, const Image& image);
@@ -32,6 +34,7 @@ class SpriteTextures {
   struct Made {
     SDL_Texture* texture;
     unsigned stamp;
+    bool opaque;
   };
 
   SDL_Renderer* renderer_;
