@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <optional>
 
 #include "app/SceneRegistry.h"
@@ -82,8 +83,11 @@ int GameApp::run() {
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
 
-  generateArt(fonts, !options_.noArtCache);
-  const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  // The art comes while the window opens: reading or making it and starting the display take
+  // about as long as each other, and the first scene needs both.
+  std::future<void> art = std::async(std::launch::async, [&] { generateArt(fonts, !options_.noArtCache); });
+  const int code =
+      options_.headless ? runHeadless(fonts, prefs, firstScene, art) : runWindow(fonts, prefs, firstScene, art);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);
   return code;
@@ -99,14 +103,15 @@ int GameApp::renderSkins(art::Fonts& fonts) {
   return 1;
 }
 
-void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art) {
+  art.get();
   SceneRegistry::registerAll(engine.scenes());
   engine.loadSceneNow(firstScene);
 }
 
-int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
   sf::HeadlessRuntime rt(1.0f / 120.0f, &prefs);
-  startScene(rt.engine(), firstScene);
+  startScene(rt.engine(), firstScene, art);
   rt.advance(options_.advanceSeconds);
   if (!options_.screenshot) return 0;
   const sf::Image shot = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
@@ -116,7 +121,7 @@ int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string&
   return 1;
 }
 
-int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
   // The backends outlive the engine: components still stop their sounds as the engine goes.
   sf::NullAudio silence;
   std::unique_ptr<sf::AudioBackend> audio;
@@ -140,7 +145,7 @@ int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& f
     sf::Log::line("no sound: " + whyNoSound);
     engine.setAudio(silence);
   }
-  startScene(engine, firstScene);
+  startScene(engine, firstScene, art);
   window->run();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -15,41 +16,56 @@ namespace {
 // machine the game is built for.
 static_assert(std::endian::native == std::endian::little, "the art cache keeps 16-bit samples little-endian");
 
-constexpr std::uint8_t magic[8] = {'S', 'F', 'A', 'R', 'T', 0x01, 0x0d, 0x0a};
+constexpr std::uint8_t magic[8] = {'S', 'F', 'A', 'R', 'T', 0x02, 0x0d, 0x0a};
 
-// Damage anywhere in the file shows in this sum: eight bytes a step, each step mixed so that
-// moved or swapped bytes change it too. Writer and reader add the same fields in the same order.
+// Damage anywhere in the file shows in this sum: eight bytes a step on four lanes that run side
+// by side (the file is tens of megabytes read at every start), each step mixed so that moved or
+// swapped bytes change it too. Writer and reader add the same fields in the same order.
 class Checksum {
  public:
   void add(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      mix(word);
+    for (; i + 32 <= size; i += 32) {
+      for (std::size_t lane = 0; lane < 4; ++lane) mix(lanes_[lane], word(bytes + i + 8 * lane));
     }
+    for (; i + 8 <= size; i += 8) mix(lanes_[0], word(bytes + i));
     std::uint64_t tail = size;
     for (; i < size; ++i) tail = (tail << 8) | bytes[i];
-    mix(tail);
+    mix(lanes_[1], tail);
   }
-  std::uint64_t value() const { return hash_; }
+  std::uint64_t value() const {
+    std::uint64_t all = 0;
+    for (const std::uint64_t lane : lanes_) mix(all, lane);
+    return all;
+  }
 
  private:
-  void mix(std::uint64_t word) {
-    hash_ ^= word + 0x9e3779b97f4a7c15ull + (hash_ << 6) + (hash_ >> 2);
-    hash_ *= 0xff51afd7ed558ccdull;
+  static std::uint64_t word(const std::uint8_t* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
   }
-  std::uint64_t hash_ = 0x84222325cbf29ce4ull;
+  static void mix(std::uint64_t& hash, std::uint64_t w) {
+    hash ^= w + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    hash *= 0xff51afd7ed558ccdull;
+  }
+  std::uint64_t lanes_[4] = {0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
 };
 
-// The file's bytes as they are written, summed field by field.
+// The file as pieces to be written one after the other, summed field by field: small fields are
+// gathered into buffers of their own, big ones (pixels, samples) stay where they are.
 class Writer {
  public:
   void bytes(const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    out_.insert(out_.end(), p, p + size);
     sum_.add(data, size);
+    if (size < bigField) {
+      small_.insert(small_.end(), p, p + size);
+      return;
+    }
+    flush();
+    pieces_.emplace_back(p, size);
   }
   template <class T>
   void number(T value) {
@@ -61,15 +77,26 @@ class Writer {
     number(static_cast<std::uint16_t>(text.size()));
     bytes(text.data(), text.size());
   }
-  void reserve(std::size_t size) { out_.reserve(size); }
-  std::vector<std::uint8_t> finish() {
+  // Every piece of the file, the checksum last; valid while the writer and the bundle live.
+  const std::vector<std::span<const std::uint8_t>>& finish() {
     const std::uint64_t total = sum_.value();
-    for (std::size_t i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
-    return std::move(out_);
+    for (std::size_t i = 0; i < 8; ++i) small_.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
+    flush();
+    return pieces_;
   }
 
  private:
-  std::vector<std::uint8_t> out_;
+  static constexpr std::size_t bigField = 4096;
+  void flush() {
+    if (small_.empty()) return;
+    owned_.push_back(std::move(small_));
+    small_.clear();
+    pieces_.emplace_back(owned_.back());
+  }
+
+  std::vector<std::uint8_t> small_;
+  std::deque<std::vector<std::uint8_t>> owned_;  // a deque keeps the pieces' buffers in place
+  std::vector<std::span<const std::uint8_t>> pieces_;
   Checksum sum_;
 };
 
@@ -206,14 +233,8 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-}  // namespace
-
-std::vector<std::uint8_t> ArtCacheFile::encode(std::uint64_t key, const ArtBundle& bundle) {
-  std::size_t total = 64;
-  for (const auto& sprite : bundle.sprites) total += sprite.second.rgba.size() + sprite.first.size() + 16;
-  for (const auto& clip : bundle.clips) total += clip.samples.size() * 2 + clip.name.size() + 24;
-  Writer out;
-  out.reserve(total);
+// Lays the bundle out as the file holds it.
+void layOut(Writer& out, std::uint64_t key, const ArtBundle& bundle) {
   out.bytes(magic, 8);
   out.number(key);
   out.number(static_cast<std::uint32_t>(bundle.sprites.size()));
@@ -232,7 +253,16 @@ std::vector<std::uint8_t> ArtCacheFile::encode(std::uint64_t key, const ArtBundl
     out.number(static_cast<std::uint64_t>(clip.samples.size()));
     out.bytes(clip.samples.data(), clip.samples.size() * 2);
   }
-  return out.finish();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ArtCacheFile::encode(std::uint64_t key, const ArtBundle& bundle) {
+  Writer out;
+  layOut(out, key, bundle);
+  std::vector<std::uint8_t> bytes;
+  for (const auto& piece : out.finish()) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  return bytes;
 }
 
 std::optional<ArtBundle> ArtCacheFile::decode(std::span<const std::uint8_t> bytes, std::uint64_t key) {
@@ -241,7 +271,9 @@ std::optional<ArtBundle> ArtCacheFile::decode(std::span<const std::uint8_t> byte
 }
 
 bool ArtCacheFile::write(const std::string& path, std::uint64_t key, const ArtBundle& bundle, std::string& error) {
-  return AtomicFile::write(path, encode(key, bundle), error);
+  Writer out;
+  layOut(out, key, bundle);
+  return AtomicFile::write(path, out.finish(), error);
 }
 
 std::optional<ArtBundle> ArtCacheFile::read(const std::string& path, std::uint64_t key) {

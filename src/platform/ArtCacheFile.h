@@ -22,7 +22,7 @@ struct ArtBundle {
 // range, a checksum that does not match — makes the reader answer none and the art is made
 // afresh; nothing in it is trusted before the whole file has been checked.
 //
-// Layout, little-endian: "SFART" 0x01 0x0d 0x0a, the key (u64), sprite count and clip count
+// Layout, little-endian: "SFART" 0x02 0x0d 0x0a, the key (u64), sprite count and clip count
 // (u32 each); each sprite: name length (u16), name, width and height (u32), RGBA rows; each
 // clip: name length (u16), name, sample rate (u32), channels (u8), seamless (u8), sample count
 // (u64), 16-bit samples; last a checksum (u64) of everything before it.

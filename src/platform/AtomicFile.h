@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ class AtomicFile {
  public:
   // False with a reason in error when nothing was written.
   static bool write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+  // The same for a file made of pieces, one after the other, so that big contents already in
+  // memory are written from where they are instead of from a copy.
+  static bool write(const std::string& path, const std::vector<std::span<const std::uint8_t>>& pieces,
+                    std::string& error);
 };
 
 }  // namespace sf

@@ -80,7 +80,7 @@ TEST(ArtCacheFile, RefusesEveryDoubtfulFile) {
   };
   const std::vector<Case> cases = {
       {"empty", [](auto& b) { b.clear(); }},
-      {"another format", [](auto& b) { b[5] = 0x02; }},
+      {"another version of the format", [](auto& b) { b[5] ^= 1; }},
       {"cut in the header", [](auto& b) { b.resize(12); }},
       {"cut in a picture", [](auto& b) { b.resize(firstPixels + 5); }},
       {"cut before the checksum", [](auto& b) { b.resize(b.size() - 8); }},
