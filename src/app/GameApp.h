@@ -20,6 +20,8 @@ class GameApp {
   explicit GameApp(AppOptions options) : options_(std::move(options)) {}
   // The process exit code.
   int run();
+  // Readies an engine for a run with these options: every scene, and the debug keys when asked.
+  static void wire(sf::Engine& engine, const AppOptions& options);
 
  private:
   int renderSkins(art::Fonts& fonts);

@@ -43,7 +43,9 @@ std::uint64_t ArtCache::key(const Names& names, const Fonts& fonts) {
   hash.add(static_cast<std::uint64_t>(names.sprites.size()));
   for (const std::string& name : names.clips) hash.add(std::string_view(name));
   hash.add(static_cast<std::uint64_t>(names.clips.size()));
-  for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Cjk}) addFont(hash, fonts.locator(), face);
+  for (FontFace face : {FontFace::Regular, FontFace::Bold, FontFace::Korean, FontFace::Japanese}) {
+    addFont(hash, fonts.locator(), face);
+  }
   return hash.value();
 }
 

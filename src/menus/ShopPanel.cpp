@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiKit.h"
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 
@@ -17,6 +18,19 @@ namespace {
 constexpr sf::Color inUseBlue{0.29803923f, 0.627451f, 1.0f, 1.0f};
 constexpr sf::Color white{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
+
+void ShopPanel::openOver(const ObjectTemplate& panel, sf::GameObject& opener, sf::Label* goldLabel) {
+  sf::GameObject* uiRoot = sf::Engine::current().find("UI Root");
+  if (!uiRoot || !panel) return;
+  sf::GameObject& shop = panel(*uiRoot);
+  shop.name = "shop";
+  shop.sendMessage("setTarget", &opener);
+  if (goldLabel) shop.sendMessage("setStarTxt", &goldLabel->gameObject());
+}
+
+void ShopPanel::closeOpen() {
+  if (sf::GameObject* shop = sf::Engine::current().find("shop")) shop->destroy();
+}
 
 void ShopPanel::awake() {
   op("setTarget", &ShopPanel::setTarget);
@@ -150,13 +164,7 @@ void ShopPanel::showAd() {
 void ShopPanel::buyBtn_ad() { showAd(); }
 
 void ShopPanel::setAdButton(bool enabled) {
-  if (!adBtn) return;
-  if (auto* button = adBtn->getComponent<sf::Button>()) button->isEnabled = enabled;
-  if (auto* sprite = adBtn->getComponent<sf::Sprite>()) sprite->setAlpha(enabled ? 1.0f : 0.0f);
-  // The caption goes with its button, so no text is left floating where nothing can be tapped.
-  for (const auto& child : adBtn->children()) {
-    if (auto* caption = child->getComponent<sf::Label>()) caption->setAlpha(enabled ? 1.0f : 0.0f);
-  }
+  if (adBtn) uikit::setAvailable(*adBtn, enabled);
 }
 
 void ShopPanel::enableAdBtn() { setAdButton(true); }

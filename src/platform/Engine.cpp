@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/Relay.h"
 #include "platform/RunHooks.h"
+#include "platform/Services.h"
 #include "platform/ui/TouchRouter.h"
 
 namespace sf {
@@ -86,7 +88,9 @@ void Engine::frame(float dt) {
   deltaTime_ = dt;
   if (!modal) time_ += static_cast<double>(dt);
   ++frame_;
+  Services::deliverBetweenFrames();
   input_.beginFrame();
+  if (relay_) relay_->deliver();
   TouchRouter::route(*this);
   refreshWalk();
   runComponents(dt);

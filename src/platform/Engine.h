@@ -25,6 +25,8 @@ struct ScreenInfo {
 // One frame: input becomes this frame's, new components start, every active component
 // updates in tree order, due delayed calls run, waiting routines resume, destroyed objects go,
 // and a requested scene load happens.
+class Relay;
+
 class Engine {
  public:
   Engine();
@@ -48,6 +50,10 @@ class Engine {
   void setPrefs(Prefs& prefs) { prefs_ = &prefs; }
   AudioBackend& audio();
   void setAudio(AudioBackend& audio) { audio_ = &audio; }
+  // The multiplayer relay of this run, or null; its notices are delivered at the start of
+  // every frame, so game code meets them between frames on the main thread.
+  Relay* relay() const { return relay_; }
+  void setRelay(Relay* relay) { relay_ = relay; }
 
   GameObject& sceneRoot() { return *sceneRoot_; }
   GameObject& persistentRoot() { return *persistentRoot_; }
@@ -139,6 +145,7 @@ class Engine {
   SceneManager scenes_;
   Prefs* prefs_ = nullptr;
   AudioBackend* audio_ = nullptr;
+  Relay* relay_ = nullptr;
   std::unique_ptr<GameObject> sceneRoot_;
   std::unique_ptr<GameObject> persistentRoot_;
   // The components of the frame walk in tree order: every one of an active object, but those

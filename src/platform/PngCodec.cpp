@@ -35,7 +35,7 @@ void quietWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-std::vector<std::uint8_t> PngCodec::encode(const Image& image) {
+std::vector<std::uint8_t> PngCodec::encode(const Image& image, Channels channels) {
   std::vector<std::uint8_t> out;
   if (image.empty()) return out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
@@ -47,8 +47,11 @@ std::vector<std::uint8_t> PngCodec::encode(const Image& image) {
   }
   png_set_write_fn(png, &out, appendBytes, noFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               channels == Channels::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  // The rows stay RGBA in memory; libpng drops the fourth byte of each pixel as it writes.
+  if (channels == Channels::Rgb) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

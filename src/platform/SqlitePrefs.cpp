@@ -51,7 +51,8 @@ constexpr const char* kLoadAll =
     "SELECT key, int_value, typeof(text_value) = 'text', substr(CAST(text_value AS BLOB), 1, ?1), "
     "length(CAST(text_value AS BLOB)) > ?1 FROM settings";
 // Other tables and indexes someone added are none of the game's business and are left alone.
-constexpr const char* kSettingsLayout = "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings'";
+// Names of tables are matched as SQLite matches them, whatever their case.
+constexpr const char* kSettingsLayout = "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'settings' COLLATE NOCASE";
 // The two bytes of the header that name the file format version for writing and for reading.
 constexpr std::size_t kFormatVersionOffset = 18;
 constexpr std::size_t kHeaderSize = 100;

@@ -33,6 +33,9 @@ constexpr int kSkins = 12;
   SqlitePrefs prefs(dir);
   HeadlessRuntime rt(1.0f / 120.0f, &prefs);
   Vars::loadVars();
+  // Ready: the kill is timed from here, however long the start took.
+  const int ready = -1;
+  if (::write(ackEnd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) _exit(4);
   for (int step = 0; step < 2 * kSkins; ++step) {
     const int skin = step / 2 + 1;
     const bool done = step % 2 == 0 ? Progress::spendGold(kContinuePrice)
@@ -90,6 +93,8 @@ TEST(PurchaseCrash, GoldAndOwnedSkinsAlwaysAgree) {
       spend(dir.path(), ends[1]);
     }
     ::close(ends[1]);
+    int ready = 0;
+    ASSERT_EQ(::read(ends[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "the game never got ready";
     ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 8000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;

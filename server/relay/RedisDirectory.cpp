@@ -1,0 +1,155 @@
+#include "RedisDirectory.h"
+
+#include <hiredis/hiredis.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr const char* nodeTtl = "5";
+constexpr const char* reservationTtl = "10";
+
+// Pops open rooms until one whose node is alive; a room of another node gets a reservation.
+constexpr const char* takeScript = R"lua(
+for i = 1, 64 do
+  local room = redis.call('SPOP', 'sfrelay:open')
+  if not room then return false end
+  local node = string.match(room, '^(.*)%-[0-9]+$')
+  local address = node and redis.call('GET', 'sfrelay:node:' .. node)
+  if address then
+    if node ~= ARGV[1] then
+      redis.call('SET', 'sfrelay:resv:' .. ARGV[2], room, 'EX', ARGV[3])
+      redis.call('SET', 'sfrelay:resvroom:' .. room, ARGV[2], 'EX', ARGV[3])
+    end
+    return {room, node, address}
+  end
+end
+return false
+)lua";
+
+// A room with a reservation on its way is not listed again until the reservation runs out.
+constexpr const char* offerScript = R"lua(
+if redis.call('EXISTS', 'sfrelay:resvroom:' .. ARGV[1]) == 0 then
+  redis.call('SADD', 'sfrelay:open', ARGV[1])
+end
+return 1
+)lua";
+
+constexpr const char* claimScript = R"lua(
+local room = redis.call('GET', 'sfrelay:resv:' .. ARGV[1])
+if not room then return false end
+redis.call('DEL', 'sfrelay:resv:' .. ARGV[1], 'sfrelay:resvroom:' .. room)
+return room
+)lua";
+
+void release(redisReply* reply) {
+  if (reply) freeReplyObject(reply);
+}
+
+std::string reservationToken() {
+  static std::random_device source;
+  char text[33];
+  std::snprintf(text, sizeof text, "%08x%08x%08x%08x", source(), source(), source(), source());
+  return text;
+}
+
+}  // namespace
+
+RedisDirectory::RedisDirectory(std::string host, int port, std::string nodeId, std::string advertise)
+    : host_(std::move(host)), port_(port), nodeId_(std::move(nodeId)), advertise_(std::move(advertise)) {
+  heartbeat();
+}
+
+RedisDirectory::~RedisDirectory() {
+  // A node that stops on purpose takes its rooms off the list at once instead of at expiry.
+  if (context_) {
+    for (const std::string& room : offered_) release(command("SREM sfrelay:open %s", room.c_str()));
+    if (context_) release(command("DEL sfrelay:node:%s", nodeId_.c_str()));
+  }
+  if (context_) redisFree(context_);
+}
+
+RedisDirectory::Taken RedisDirectory::takeOpenRoom() {
+  if (!context_ && !connect()) return Taken{Outcome::Unavailable, "", "", ""};
+  const std::string token = reservationToken();
+  redisReply* reply = command("EVAL %s 0 %s %s %s", takeScript, nodeId_.c_str(), token.c_str(), reservationTtl);
+  if (!reply) return Taken{Outcome::Unavailable, "", "", ""};
+  Taken taken;
+  if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 3) {
+    taken.outcome = Outcome::Found;
+    taken.roomId = reply->element[0]->str;
+    if (std::string(reply->element[1]->str) != nodeId_) {
+      taken.node = reply->element[2]->str;
+      taken.reservation = token;
+    }
+  }
+  release(reply);
+  return taken;
+}
+
+void RedisDirectory::offer(const std::string& roomId) {
+  offered_.insert(roomId);
+  offerNow(roomId);
+}
+
+void RedisDirectory::offerNow(const std::string& roomId) {
+  if (context_) release(command("EVAL %s 0 %s", offerScript, roomId.c_str()));
+}
+
+void RedisDirectory::withdraw(const std::string& roomId) {
+  if (offered_.erase(roomId) && context_) release(command("SREM sfrelay:open %s", roomId.c_str()));
+}
+
+std::string RedisDirectory::claim(const std::string& reservation) {
+  if (!context_ && !connect()) return "";
+  redisReply* reply = command("EVAL %s 0 %s", claimScript, reservation.c_str());
+  if (!reply) return "";
+  std::string room = reply->type == REDIS_REPLY_STRING ? reply->str : "";
+  release(reply);
+  return room;
+}
+
+void RedisDirectory::heartbeat() {
+  if (!context_ && !connect()) return;
+  release(command("SET sfrelay:node:%s %s EX %s", nodeId_.c_str(), advertise_.c_str(), nodeTtl));
+  for (const std::string& room : offered_) offerNow(room);
+}
+
+bool RedisDirectory::connect() {
+  const timeval timeout{0, 300 * 1000};
+  context_ = redisConnectWithTimeout(host_.c_str(), port_, timeout);
+  if (!context_ || context_->err) {
+    lostRedis(context_ ? context_->errstr : "no memory for a connection");
+    return false;
+  }
+  redisSetTimeout(context_, timeout);
+  if (warnedDown_) std::fprintf(stderr, "stackfall-relay: Redis at %s:%d is back\n", host_.c_str(), port_);
+  warnedDown_ = false;
+  return true;
+}
+
+redisReply* RedisDirectory::command(const char* format, ...) {
+  if (!context_) return nullptr;
+  va_list args;
+  va_start(args, format);
+  auto* reply = static_cast<redisReply*>(redisvCommand(context_, format, args));
+  va_end(args);
+  if (!reply) {
+    lostRedis(context_->errstr);
+    return nullptr;
+  }
+  if (reply->type == REDIS_REPLY_ERROR) std::fprintf(stderr, "stackfall-relay: Redis refused a command: %s\n", reply->str);
+  return reply;
+}
+
+void RedisDirectory::lostRedis(const char* what) {
+  if (!warnedDown_) {
+    std::fprintf(stderr, "stackfall-relay: Redis at %s:%d cannot be reached (%s); searches fail until it is back\n",
+                 host_.c_str(), port_, what);
+  }
+  warnedDown_ = true;
+  if (context_) redisFree(context_);
+  context_ = nullptr;
+}

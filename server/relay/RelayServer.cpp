@@ -1,0 +1,138 @@
+#include "RelayServer.h"
+
+#include <cstdio>
+#include <random>
+
+#include "RedisDirectory.h"
+#include "platform/net/MemoryDirectory.h"
+
+namespace {
+
+std::string randomNodeId() {
+  std::random_device source;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", source());
+  return text;
+}
+
+// A tick is a quarter second: deadlines of the hub are whole seconds, and the directory's
+// heartbeat goes every fourth tick.
+constexpr auto tickLength = std::chrono::milliseconds(250);
+
+}  // namespace
+
+RelayServer::RelayServer(const ServerOptions& options)
+    : options_(options), acceptor_(io_), signals_(io_, SIGINT, SIGTERM), ticker_(io_),
+      started_(std::chrono::steady_clock::now()) {
+  if (options_.nodeId.empty()) options_.nodeId = randomNodeId();
+}
+
+RelayServer::~RelayServer() {
+  // The hub speaks to the connections as it goes; let them go first.
+  connections_.clear();
+  hub_.reset();
+}
+
+bool RelayServer::listen(std::string& error) {
+  if (!options_.tlsCert.empty() && !setUpTls(error)) return false;
+  asio::error_code ec;
+  const auto address = asio::ip::make_address(options_.bind, ec);
+  if (ec) {
+    error = "--bind " + options_.bind + " is not an address: " + ec.message();
+    return false;
+  }
+  const asio::ip::tcp::endpoint endpoint(address, static_cast<unsigned short>(options_.port));
+  if (acceptor_.open(endpoint.protocol(), ec) || acceptor_.set_option(asio::socket_base::reuse_address(true), ec) ||
+      acceptor_.bind(endpoint, ec) || acceptor_.listen(asio::socket_base::max_listen_connections, ec)) {
+    error = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port) + ": " + ec.message();
+    return false;
+  }
+  if (options_.advertise.empty()) options_.advertise = options_.bind + ":" + std::to_string(port());
+  sf::RoomHub::Settings settings;
+  settings.appId = options_.appId;
+  settings.nodeId = options_.nodeId;
+  settings.graceSeconds = options_.graceSeconds;
+  if (options_.redis.empty()) {
+    directory_ = std::make_unique<sf::MemoryDirectory>();
+  } else {
+    const std::size_t colon = options_.redis.rfind(':');
+    auto redis = std::make_unique<RedisDirectory>(options_.redis.substr(0, colon), std::stoi(options_.redis.substr(colon + 1)),
+                                                  options_.nodeId, options_.advertise);
+    redis_ = redis.get();
+    directory_ = std::move(redis);
+  }
+  hub_ = std::make_unique<sf::RoomHub>(settings, *directory_);
+  return true;
+}
+
+bool RelayServer::setUpTls(std::string& error) {
+  tls_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+  asio::error_code ec;
+  if (tls_->use_certificate_chain_file(options_.tlsCert, ec)) {
+    error = "cannot use the certificate " + options_.tlsCert + ": " + ec.message();
+    return false;
+  }
+  if (tls_->use_private_key_file(options_.tlsKey, asio::ssl::context::pem, ec)) {
+    error = "cannot use the key " + options_.tlsKey + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+void RelayServer::run() {
+  signals_.async_wait([this](const asio::error_code&, int) { io_.stop(); });
+  accept();
+  tick();
+  std::printf("stackfall-relay listening on %s:%u%s (node %s%s)\n", options_.bind.c_str(), port(),
+              tls_ ? " with TLS" : "", options_.nodeId.c_str(), redis_ ? ", rooms listed in Redis" : ", alone");
+  std::fflush(stdout);
+  io_.run();
+}
+
+void RelayServer::accept() {
+  acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+    if (!ec) admit(std::move(socket));
+    // Out of descriptors: wait for the next tick instead of spinning on the error.
+    if (ec == asio::error::no_descriptors) {
+      acceptPaused_ = true;
+      return;
+    }
+    if (ec != asio::error::operation_aborted) accept();
+  });
+}
+
+void RelayServer::admit(asio::ip::tcp::socket socket) {
+  if (static_cast<int>(connections_.size()) >= options_.maxConnections) {
+    const auto full = sf::RelayCodec::encode(sf::RelayFrame{sf::FrameType::Disconnect, 0, {"the relay is full"}});
+    asio::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(*full), ignored);
+    return;
+  }
+  auto connection = std::make_shared<RelayConnection>(
+      std::move(socket), tls_.get(), *hub_, [this] { return now(); },
+      [this](RelayConnection& gone) {
+        asio::post(io_, [this, id = gone.id()] { connections_.erase(id); });
+      });
+  connection->start();
+  connections_[connection->id()] = connection;
+}
+
+void RelayServer::tick() {
+  hub_->sweep(now());
+  if (redis_ && ++ticks_ % 4 == 0) redis_->heartbeat();
+  if (acceptPaused_) {
+    acceptPaused_ = false;
+    accept();
+  }
+  ticker_.expires_after(tickLength);
+  ticker_.async_wait([this](const asio::error_code& ec) {
+    if (!ec) tick();
+  });
+}
+
+double RelayServer::now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}

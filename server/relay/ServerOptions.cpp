@@ -1,0 +1,113 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+
+namespace {
+
+bool wholeNumber(const std::string& text, int least, int most, int& out) {
+  int value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || value < least || value > most) return false;
+  out = value;
+  return true;
+}
+
+bool hostAndPort(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  int port = 0;
+  return colon != std::string::npos && colon > 0 && wholeNumber(text.substr(colon + 1), 1, 65535, port);
+}
+
+using Apply = std::string (*)(const std::string& value, ServerOptions& options);
+struct ValueOption {
+  const char* name;
+  Apply apply;
+};
+
+const ValueOption valueOptions[] = {
+    {"--bind", [](const std::string& v, ServerOptions& o) -> std::string { o.bind = v; return ""; }},
+    {"--port",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       return wholeNumber(v, 0, 65535, o.port) ? "" : "--port takes 0 to 65535 (0: any free port)";
+     }},
+    {"--max-connections",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       return wholeNumber(v, 1, 1000000, o.maxConnections) ? "" : "--max-connections takes 1 to 1000000";
+     }},
+    {"--tls-cert", [](const std::string& v, ServerOptions& o) -> std::string { o.tlsCert = v; return ""; }},
+    {"--tls-key", [](const std::string& v, ServerOptions& o) -> std::string { o.tlsKey = v; return ""; }},
+    {"--grace",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       int seconds = 0;
+       if (!wholeNumber(v, 0, 3600, seconds)) return "--grace takes 0 to 3600 seconds";
+       o.graceSeconds = seconds;
+       return "";
+     }},
+    {"--app-id", [](const std::string& v, ServerOptions& o) -> std::string { o.appId = v; return ""; }},
+    {"--redis",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       if (!hostAndPort(v)) return "--redis takes HOST:PORT";
+       o.redis = v;
+       return "";
+     }},
+    {"--advertise",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       if (!hostAndPort(v)) return "--advertise takes HOST:PORT";
+       o.advertise = v;
+       return "";
+     }},
+    {"--node-id",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       if (v.empty() || v.size() > 32 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) {
+         return "--node-id takes 1 to 32 lower-case letters and digits";
+       }
+       o.nodeId = v;
+       return "";
+     }},
+};
+
+}  // namespace
+
+std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error) {
+  ServerOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      options.help = true;
+      continue;
+    }
+    const ValueOption* option = nullptr;
+    for (const ValueOption& candidate : valueOptions) {
+      if (args[i] == candidate.name) option = &candidate;
+    }
+    if (!option) {
+      error = "unknown option " + args[i];
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      error = args[i] + " needs a value";
+      return std::nullopt;
+    }
+    error = option->apply(args[++i], options);
+    if (!error.empty()) return std::nullopt;
+  }
+  if (options.tlsCert.empty() != options.tlsKey.empty()) {
+    error = "TLS needs both --tls-cert and --tls-key";
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::string ServerOptions::usage() {
+  return "Usage: stackfall-relay [options]\n"
+         "  --bind ADDRESS          listen on ADDRESS (default 127.0.0.1)\n"
+         "  --port N                listen on port N (default 7650; 0: any free port)\n"
+         "  --max-connections N     refuse players past N connections (default 10000)\n"
+         "  --tls-cert FILE         serve TLS with this certificate chain (PEM)\n"
+         "  --tls-key FILE          and this private key (PEM)\n"
+         "  --grace SECONDS         keep a dropped player's seat this long (default 10)\n"
+         "  --app-id NAME           the game this relay serves (default stackfall)\n"
+         "  --redis HOST:PORT       join the other nodes on this Redis (default: run alone)\n"
+         "  --advertise HOST:PORT   where other nodes send players to this node\n"
+         "                          (default: the bound address and port)\n"
+         "  --node-id NAME          this node's name among the nodes (default: random)\n";
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asks of a relay node.
+struct ServerOptions {
+  bool help = false;
+  std::string bind = "127.0.0.1";
+  int port = 7650;
+  int maxConnections = 10000;
+  std::string tlsCert;
+  std::string tlsKey;
+  double graceSeconds = 10.0;
+  std::string appId = "stackfall";
+  // host:port of the Redis that joins several nodes into one service; empty: this node alone.
+  std::string redis;
+  // host:port that players are sent to when a room of this node is found elsewhere.
+  std::string advertise;
+  std::string nodeId;
+
+  // The options, or the reason the command line cannot be understood in `error`.
+  static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string& error);
+  static std::string usage();
+};

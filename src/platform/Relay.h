@@ -1,0 +1,75 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace sf {
+
+// Where the relay is and how to speak to it.
+struct RelaySettings {
+  std::string host = "127.0.0.1";
+  int port = 7650;
+  std::string appId = "stackfall";
+  // TLS: the certificate authority file that vouches for the relay ("" means the system's).
+  bool tls = false;
+  std::string caFile;
+  // A connection that hears nothing for this long is taken as lost and made again.
+  float silenceSeconds = 5.0f;
+  // How often the round trip is measured.
+  float pingSeconds = 1.0f;
+};
+
+// What the relay reports. Every notice and call arrives on the main thread between frames.
+class RelayListener {
+ public:
+  virtual ~RelayListener() = default;
+  virtual void onConnectedAndReady() {}
+  virtual void onJoinRandomFailed() {}
+  virtual void onJoinedRoom() {}
+  virtual void onPlayerEntered(const std::string& /*nickname*/) {}
+  virtual void onPlayerLeft(const std::string& /*nickname*/) {}
+  virtual void onDisconnected(const std::string& /*cause*/) {}
+  // A request the relay refused, or a search it cannot serve now; the player's session goes on.
+  virtual void onRelayError(const std::string& /*code*/, const std::string& /*text*/) {}
+  // A remote call; `sender` is the nickname of the sender as the relay knows it.
+  virtual void onCall(const std::string& /*sender*/, const std::string& /*name*/,
+                      const std::vector<std::string>& /*args*/) {}
+};
+
+// The state of the link, for the battle screen to show.
+struct RelayLink {
+  // The last measured round trip; negative before the first measurement.
+  int roundTripMs = -1;
+  bool reconnecting = false;
+};
+
+// A room-based multiplayer relay: a player connects, finds or opens a room and calls by name
+// to every player of the room. Delivery is reliable and in order from each sender.
+class Relay {
+ public:
+  virtual ~Relay() = default;
+
+  virtual void setListener(RelayListener* listener) = 0;
+  // Connected, and ready for matchmaking.
+  virtual bool isConnected() const = 0;
+  // The nickname asked for; once connected, the one the relay put in force (see nickname()).
+  virtual void setNickname(const std::string& nickname) = 0;
+  // The nickname in force: within a room the relay may add a short suffix to keep names apart.
+  virtual std::string nickname() const = 0;
+  virtual void connect() = 0;
+  virtual void joinRandomRoom() = 0;
+  virtual void createRoom(int maxPlayers) = 0;
+  virtual bool inRoom() const = 0;
+  virtual int playerCount() const = 0;
+  virtual bool isMaster() const = 0;
+  virtual void setRoomOpen(bool open) = 0;
+  // Runs the caller's own copy at once, before returning, then sends it to every other player.
+  virtual void call(const std::string& name, const std::vector<std::string>& args) = 0;
+  virtual void leaveRoom() = 0;
+  virtual void disconnect() = 0;
+  virtual RelayLink link() const = 0;
+  // Hands over every notice and call that arrived since the last time; the engine calls it
+  // between frames.
+  virtual void deliver() = 0;
+};
+
+}  // namespace sf

@@ -1,0 +1,120 @@
+#include "platform/net/RelayClient.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace sf {
+
+void RelayClient::setNickname(const std::string& nickname) {
+  asked_ = nickname;
+  if (!ready_) {
+    inForce_ = nickname;
+    return;
+  }
+  send(FrameType::SetNickname, {nickname});
+}
+
+void RelayClient::joinRandomRoom() {
+  if (!ready_) return log("a search needs a connected relay");
+  send(FrameType::JoinRandom, {});
+}
+
+void RelayClient::createRoom(int maxPlayers) {
+  if (!ready_) return log("creating a room needs a connected relay");
+  send(FrameType::CreateRoom, {std::to_string(maxPlayers)});
+}
+
+void RelayClient::setRoomOpen(bool open) {
+  if (!inRoom_) return log("there is no room to open or close");
+  send(FrameType::SetOpen, {open ? "1" : "0"});
+}
+
+void RelayClient::call(const std::string& name, const std::vector<std::string>& args) {
+  if (!inRoom_) return log("call " + name + " dropped: not in a room");
+  // The caller's own copy runs now, before the call returns; the relay sends it only to the others.
+  if (listener_) listener_->onCall(inForce_, name, args);
+  std::vector<std::string> fields;
+  fields.reserve(args.size() + 1);
+  fields.push_back(name);
+  fields.insert(fields.end(), args.begin(), args.end());
+  send(FrameType::Call, std::move(fields));
+}
+
+void RelayClient::leaveRoom() {
+  if (!inRoom_) return;
+  inRoom_ = false;
+  players_.clear();
+  send(FrameType::Leave, {});
+}
+
+void RelayClient::handle(const RelayFrame& frame) {
+  switch (frame.type) {
+    case FrameType::Ready:
+      ready_ = true;
+      inForce_ = frame.fields[1];
+      if (listener_) listener_->onConnectedAndReady();
+      return;
+    case FrameType::Joined: return joined(frame);
+    case FrameType::JoinRandomFailed:
+      if (listener_) listener_->onJoinRandomFailed();
+      return;
+    case FrameType::NicknameSet: inForce_ = frame.fields[0]; return;
+    case FrameType::Error:
+      log("relay refused: " + frame.fields[0] + ": " + frame.fields[1]);
+      if (listener_) listener_->onRelayError(frame.fields[0], frame.fields[1]);
+      return;
+    default: return roomNotice(frame);
+  }
+}
+
+void RelayClient::joined(const RelayFrame& frame) {
+  inRoom_ = true;
+  roomId_ = frame.fields[0];
+  inForce_ = frame.fields[1];
+  master_ = frame.fields[2];
+  players_.assign(frame.fields.begin() + 5, frame.fields.end());
+  if (listener_) listener_->onJoinedRoom();
+}
+
+// What happens in a room the player has left is no longer its business.
+void RelayClient::roomNotice(const RelayFrame& frame) {
+  if (!inRoom_) return;
+  const std::string& who = frame.fields[0];
+  switch (frame.type) {
+    case FrameType::PlayerEntered:
+      players_.push_back(who);
+      if (listener_) listener_->onPlayerEntered(who);
+      return;
+    case FrameType::PlayerLeft:
+      std::erase(players_, who);
+      if (listener_) listener_->onPlayerLeft(who);
+      return;
+    case FrameType::MasterChanged: master_ = who; return;
+    case FrameType::CallFrom:
+      if (listener_) listener_->onCall(who, frame.fields[1], {frame.fields.begin() + 2, frame.fields.end()});
+      return;
+    default: return log("unexpected frame from the relay");
+  }
+}
+
+void RelayClient::ended(const std::string& cause) {
+  const std::vector<std::string> others = inRoom_ ? players_ : std::vector<std::string>{};
+  forgetSession();
+  log("relay disconnected: " + cause);
+  for (const std::string& other : others) {
+    if (other != inForce_ && listener_) listener_->onPlayerLeft(other);
+  }
+  if (listener_) listener_->onDisconnected(cause);
+}
+
+void RelayClient::forgetSession() {
+  ready_ = false;
+  inRoom_ = false;
+  players_.clear();
+  inForce_ = asked_;
+}
+
+void RelayClient::log(const std::string& text) const { Log::line("relay: " + text); }
+
+}  // namespace sf

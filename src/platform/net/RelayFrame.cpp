@@ -1,0 +1,164 @@
+#include "platform/net/RelayFrame.h"
+
+#include <array>
+
+namespace sf {
+namespace {
+
+// How many fields each type carries; a call may carry at most 16 arguments.
+struct FieldCount {
+  FrameType type;
+  std::uint8_t least;
+  std::uint8_t most;
+};
+
+constexpr std::array<FieldCount, 25> fieldCounts{{
+    {FrameType::Hello, 3, 3},
+    {FrameType::Resume, 2, 2},
+    {FrameType::Ping, 2, 2},
+    {FrameType::Pong, 2, 2},
+    {FrameType::Ack, 1, 1},
+    {FrameType::Bye, 0, 0},
+    {FrameType::Ready, 3, 3},
+    {FrameType::Resumed, 1, 1},
+    {FrameType::Disconnect, 1, 1},
+    {FrameType::SetNickname, 1, 1},
+    {FrameType::JoinRandom, 0, 0},
+    {FrameType::CreateRoom, 1, 1},
+    {FrameType::SetOpen, 1, 1},
+    {FrameType::Call, 1, 17},
+    {FrameType::Leave, 0, 0},
+    {FrameType::Claim, 1, 1},
+    {FrameType::Joined, 5, 255},
+    {FrameType::JoinRandomFailed, 0, 0},
+    {FrameType::PlayerEntered, 1, 1},
+    {FrameType::PlayerLeft, 1, 1},
+    {FrameType::MasterChanged, 1, 1},
+    {FrameType::CallFrom, 2, 18},
+    {FrameType::Error, 2, 2},
+    {FrameType::NicknameSet, 1, 1},
+    {FrameType::Redirect, 3, 3},
+}};
+
+const FieldCount* countOf(std::uint8_t type) {
+  for (const FieldCount& count : fieldCounts) {
+    if (static_cast<std::uint8_t>(count.type) == type) return &count;
+  }
+  return nullptr;
+}
+
+void putU16(std::string& out, std::size_t value) {
+  out.push_back(static_cast<char>((value >> 8) & 0xff));
+  out.push_back(static_cast<char>(value & 0xff));
+}
+
+void putU32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+std::uint32_t readBig(std::string_view bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < width; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> RelayCodec::encode(const RelayFrame& frame) {
+  const FieldCount* count = countOf(static_cast<std::uint8_t>(frame.type));
+  if (!count || frame.fields.size() < count->least || frame.fields.size() > count->most) return std::nullopt;
+  std::size_t size = headerBytes + 1 + (isSession(frame.type) ? 4 : 0);
+  for (const std::string& field : frame.fields) size += 2 + field.size();
+  if (size > maxFrameBytes) return std::nullopt;
+  std::string out;
+  out.reserve(size);
+  putU16(out, size - headerBytes);
+  out.push_back(static_cast<char>(frame.type));
+  if (isSession(frame.type)) putU32(out, frame.seq);
+  for (const std::string& field : frame.fields) {
+    putU16(out, field.size());
+    out += field;
+  }
+  return out;
+}
+
+std::optional<RelayFrame> RelayCodec::decodeBody(std::string_view body, std::string& error) {
+  if (body.empty()) {
+    error = "empty frame";
+    return std::nullopt;
+  }
+  const auto typeByte = static_cast<std::uint8_t>(body[0]);
+  const FieldCount* count = countOf(typeByte);
+  if (!count) {
+    error = "unknown frame type " + std::to_string(typeByte);
+    return std::nullopt;
+  }
+  RelayFrame frame;
+  frame.type = count->type;
+  std::size_t at = 1;
+  if (isSession(frame.type)) {
+    if (body.size() < at + 4) {
+      error = "frame too short for its sequence number";
+      return std::nullopt;
+    }
+    frame.seq = readBig(body, at, 4);
+    at += 4;
+  }
+  while (at < body.size()) {
+    if (body.size() - at < 2 || frame.fields.size() == count->most) {
+      error = "frame fields do not fit its type";
+      return std::nullopt;
+    }
+    const std::size_t length = readBig(body, at, 2);
+    at += 2;
+    if (body.size() - at < length) {
+      error = "field runs past the end of its frame";
+      return std::nullopt;
+    }
+    frame.fields.emplace_back(body.substr(at, length));
+    at += length;
+  }
+  if (frame.fields.size() < count->least) {
+    error = "frame has too few fields for its type";
+    return std::nullopt;
+  }
+  return frame;
+}
+
+bool FrameDecoder::feed(std::string_view bytes) {
+  if (failed()) return false;
+  // Consumed bytes are dropped only now, so that next() never moves memory per frame.
+  if (start_ > 0) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_.append(bytes);
+  return true;
+}
+
+std::optional<RelayFrame> FrameDecoder::next() {
+  if (failed() || buffer_.size() - start_ < RelayCodec::headerBytes) return std::nullopt;
+  const std::string_view pending(buffer_.data() + start_, buffer_.size() - start_);
+  const std::size_t length = readBig(pending, 0, 2);
+  if (length == 0 || length > RelayCodec::maxFrameBytes - RelayCodec::headerBytes) {
+    error_ = length == 0 ? "empty frame" : "frame of " + std::to_string(length) + " bytes is over the 4 KiB limit";
+    return std::nullopt;
+  }
+  if (pending.size() < RelayCodec::headerBytes + length) return std::nullopt;
+  std::string why;
+  auto frame = RelayCodec::decodeBody(pending.substr(RelayCodec::headerBytes, length), why);
+  if (!frame) {
+    error_ = why;
+    return std::nullopt;
+  }
+  start_ += RelayCodec::headerBytes + length;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+    // An idle connection should not keep the memory of its biggest frame.
+    if (buffer_.capacity() > 1024) buffer_.shrink_to_fit();
+  }
+  return frame;
+}
+
+}  // namespace sf

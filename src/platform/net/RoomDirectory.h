@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace sf {
+
+// Where open rooms are listed, so that a search finds one. One relay alone keeps the list in
+// memory; several relay nodes share one in Redis.
+class RoomDirectory {
+ public:
+  enum class Outcome { Found, None, Unavailable };
+  struct Taken {
+    Outcome outcome = Outcome::None;
+    std::string roomId;
+    // Empty when the room lives on this node; else "host:port" of its node and the seat
+    // reservation the player shows there.
+    std::string node;
+    std::string reservation;
+  };
+
+  virtual ~RoomDirectory() = default;
+  // Takes one open room off the list, atomically: no two searches get the same seat.
+  virtual Taken takeOpenRoom() = 0;
+  // The room of this node has a free seat and is open: list it.
+  virtual void offer(const std::string& roomId) = 0;
+  // The room is full, closed or gone: no longer list it.
+  virtual void withdraw(const std::string& roomId) = 0;
+  // The room of this node a reservation was made for, or "" when it is unknown or used up.
+  virtual std::string claim(const std::string& reservation) = 0;
+};
+
+}  // namespace sf

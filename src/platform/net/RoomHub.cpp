@@ -1,0 +1,525 @@
+#include "platform/net/RoomHub.h"
+
+#include <algorithm>
+#include <charconv>
+#include <random>
+
+#include "platform/net/NicknameRules.h"
+
+namespace sf {
+
+struct RoomHub::Conn {
+  ConnId id = 0;
+  SeatLink* link = nullptr;
+  SeatId seat = 0;
+  double openedAt = 0.0;
+  double lastHeard = 0.0;
+  bool pinged = false;
+  double callTokens = 0.0;
+  double tokensAt = 0.0;
+};
+
+struct RoomHub::Seat {
+  struct Kept {
+    std::uint32_t seq;
+    std::string bytes;
+  };
+  SeatId id = 0;
+  std::string token;
+  std::string nickname;  // as asked for
+  std::string inForce;   // as the room knows it
+  std::string room;
+  ConnId conn = 0;
+  double detachedAt = 0.0;
+  std::uint32_t outSeq = 0;
+  std::vector<Kept> kept;
+  std::uint32_t lastClientSeq = 0;
+  // A search just failed: a create now first takes a room that opened meanwhile.
+  bool searching = false;
+  bool ending = false;
+};
+
+struct RoomHub::Room {
+  std::string id;
+  int mostPlayers = 2;
+  bool open = true;
+  std::vector<SeatId> players;
+  SeatId master = 0;
+};
+
+namespace {
+
+constexpr const char* defaultNickname = "player";
+constexpr std::size_t maxCallName = 64;
+
+std::optional<std::uint32_t> parseNumber(const std::string& text) {
+  std::uint32_t value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+bool plainName(const std::string& name) {
+  if (name.empty() || name.size() > maxCallName) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string stamp(double now) { return std::to_string(static_cast<std::uint64_t>(now * 1000.0)); }
+
+}  // namespace
+
+RoomHub::RoomHub(Settings settings, RoomDirectory& directory) : settings_(std::move(settings)), directory_(directory) {}
+
+RoomHub::~RoomHub() = default;
+
+RoomHub::ConnId RoomHub::open(SeatLink& link, double now) {
+  auto conn = std::make_unique<Conn>();
+  conn->id = nextConn_++;
+  conn->link = &link;
+  conn->openedAt = now;
+  conn->lastHeard = now;
+  conn->callTokens = settings_.callBurst;
+  conn->tokensAt = now;
+  const ConnId id = conn->id;
+  conns_[id] = std::move(conn);
+  return id;
+}
+
+void RoomHub::receive(ConnId id, const RelayFrame& frame, double now) {
+  const auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  Conn& conn = *it->second;
+  conn.lastHeard = now;
+  conn.pinged = false;
+  Seat* seat = seatOf(conn);
+  if (!seat) {
+    handleHandshake(conn, frame, now);
+  } else if (RelayCodec::isSession(frame.type)) {
+    handleSession(*seat, frame, now);
+  } else {
+    handleLink(conn, *seat, frame);
+  }
+  finishEnds();
+}
+
+void RoomHub::lost(ConnId id, double now) {
+  const auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  if (Seat* seat = seatOf(*it->second)) detach(*seat, now);
+  conns_.erase(it);
+  finishEnds();
+}
+
+void RoomHub::refuse(ConnId id, const std::string& cause) {
+  const auto it = conns_.find(id);
+  if (it == conns_.end()) return;
+  if (Seat* seat = seatOf(*it->second)) {
+    endSeat(*seat, cause);
+  } else {
+    disconnect(*it->second, cause);
+  }
+  finishEnds();
+}
+
+void RoomHub::sweep(double now) {
+  std::vector<ConnId> late, silent;
+  for (auto& [id, conn] : conns_) {
+    if (!conn->seat) {
+      if (now - conn->openedAt > settings_.handshakeSeconds) late.push_back(id);
+    } else if (now - conn->lastHeard > settings_.silentSeconds) {
+      silent.push_back(id);
+    } else if (now - conn->lastHeard > settings_.pingAfterSeconds && !conn->pinged) {
+      conn->pinged = true;
+      sendLink(*conn, FrameType::Ping, {stamp(now), std::to_string(seatOf(*conn)->lastClientSeq)});
+    }
+  }
+  for (ConnId id : late) disconnect(*conns_[id], "the handshake took longer than 5 s");
+  for (ConnId id : silent) {
+    Conn& conn = *conns_[id];
+    Seat* seat = seatOf(conn);
+    disconnect(conn, "nothing heard for 30 s");
+    if (seat) detach(*seat, now);
+  }
+  for (auto& [id, seat] : seats_) {
+    if (!seat->conn && now - seat->detachedAt > settings_.graceSeconds) endSeat(*seat, "did not come back in time");
+  }
+  finishEnds();
+}
+
+void RoomHub::handleHandshake(Conn& conn, const RelayFrame& frame, double now) {
+  switch (frame.type) {
+    case FrameType::Hello: return hello(conn, frame, now);
+    case FrameType::Resume: return resume(conn, frame);
+    case FrameType::Ping: return sendLink(conn, FrameType::Pong, {frame.fields[0], "0"});
+    case FrameType::Pong:
+    case FrameType::Ack: return;
+    default: return disconnect(conn, "the handshake comes first");
+  }
+}
+
+void RoomHub::hello(Conn& conn, const RelayFrame& frame, double /*now*/) {
+  if (frame.fields[0] != settings_.appId) return disconnect(conn, "this relay serves " + settings_.appId + " only");
+  if (frame.fields[1] != std::to_string(RelayCodec::protocolVersion)) {
+    return disconnect(conn, "protocol version " + frame.fields[1] + " is not spoken here; this relay speaks " +
+                                std::to_string(RelayCodec::protocolVersion));
+  }
+  auto seat = std::make_unique<Seat>();
+  seat->id = nextSeat_++;
+  seat->token = newToken();
+  seat->conn = conn.id;
+  const std::string problem = NicknameRules::problem(frame.fields[2]);
+  seat->nickname = problem.empty() ? frame.fields[2] : defaultNickname;
+  seat->inForce = seat->nickname;
+  conn.seat = seat->id;
+  Seat& placed = *seat;
+  seatByToken_[seat->token] = seat->id;
+  seats_[seat->id] = std::move(seat);
+  sendLink(conn, FrameType::Ready,
+           {placed.token, placed.inForce, std::to_string(static_cast<int>(settings_.graceSeconds))});
+  // An empty nickname simply means the default; anything else refused is worth saying.
+  if (!problem.empty() && !frame.fields[2].empty()) error(placed, "bad-nickname", problem);
+}
+
+void RoomHub::resume(Conn& conn, const RelayFrame& frame) {
+  const auto found = seatByToken_.find(frame.fields[0]);
+  const auto last = parseNumber(frame.fields[1]);
+  if (found == seatByToken_.end() || !last) return disconnect(conn, "the seat is gone");
+  Seat& seat = *seats_[found->second];
+  if (seat.ending) return disconnect(conn, "the seat is gone");
+  const bool complete = *last <= seat.outSeq &&
+                        (seat.kept.empty() ? *last == seat.outSeq : seat.kept.front().seq <= *last + 1);
+  if (!complete) {
+    disconnect(conn, "frames were lost; the seat cannot be resumed");
+    return endSeat(seat, "frames were lost; the seat cannot be resumed");
+  }
+  // The old connection may not have been noticed dead yet; the player is here now.
+  if (seat.conn) disconnect(*conns_[seat.conn], "replaced by a new connection");
+  seat.conn = conn.id;
+  conn.seat = seat.id;
+  trimKept(seat, *last);
+  sendLink(conn, FrameType::Resumed, {std::to_string(seat.lastClientSeq)});
+  replayKept(seat);
+}
+
+void RoomHub::handleLink(Conn& conn, Seat& seat, const RelayFrame& frame) {
+  const auto ackIn = [&](std::size_t field) {
+    if (auto acked = parseNumber(frame.fields[field])) trimKept(seat, *acked);
+  };
+  switch (frame.type) {
+    case FrameType::Ping:
+      ackIn(1);
+      return sendLink(conn, FrameType::Pong, {frame.fields[0], std::to_string(seat.lastClientSeq)});
+    case FrameType::Pong: return ackIn(1);
+    case FrameType::Ack: return ackIn(0);
+    case FrameType::Bye: return endSeat(seat, "the player disconnected");
+    default: return endSeat(seat, "unexpected frame type " + std::to_string(static_cast<int>(frame.type)));
+  }
+}
+
+void RoomHub::handleSession(Seat& seat, const RelayFrame& frame, double now) {
+  // A frame sent again after a reconnect, already handled.
+  if (frame.seq <= seat.lastClientSeq) return;
+  if (frame.seq != seat.lastClientSeq + 1) return endSeat(seat, "frames out of order");
+  seat.lastClientSeq = frame.seq;
+  if (frame.seq % settings_.ackEvery == 0) sendLink(*conns_[seat.conn], FrameType::Ack, {std::to_string(frame.seq)});
+  if (frame.type != FrameType::JoinRandom && frame.type != FrameType::CreateRoom) seat.searching = false;
+  switch (frame.type) {
+    case FrameType::SetNickname: return setNickname(seat, frame.fields[0]);
+    case FrameType::JoinRandom: return joinRandom(seat);
+    case FrameType::CreateRoom: return createRoom(seat, frame.fields[0]);
+    case FrameType::SetOpen: return setOpen(seat, frame.fields[0]);
+    case FrameType::Call: return call(seat, frame, now);
+    case FrameType::Leave:
+      if (seat.room.empty()) return error(seat, "not-in-room", "there is no room to leave");
+      return leave(seat);
+    case FrameType::Claim: return claim(seat, frame.fields[0]);
+    default: return endSeat(seat, "unexpected frame type " + std::to_string(static_cast<int>(frame.type)));
+  }
+}
+
+void RoomHub::setNickname(Seat& seat, const std::string& wanted) {
+  const std::string problem = NicknameRules::problem(wanted);
+  if (!problem.empty()) return error(seat, "bad-nickname", problem);
+  seat.nickname = wanted;
+  const Room* room = roomOf(seat);
+  seat.inForce = room ? NicknameRules::unique(wanted, nicknamesIn(*room, &seat)) : wanted;
+  sendSession(seat, FrameType::NicknameSet, {seat.inForce});
+}
+
+void RoomHub::joinRandom(Seat& seat) {
+  if (!seat.room.empty()) return error(seat, "in-room", "leave the room before searching");
+  const RoomDirectory::Taken taken = directory_.takeOpenRoom();
+  if (taken.outcome == RoomDirectory::Outcome::Found) return placeInFoundRoom(seat, taken);
+  if (taken.outcome == RoomDirectory::Outcome::Unavailable) return searchUnavailable(seat);
+  seat.searching = true;
+  sendSession(seat, FrameType::JoinRandomFailed, {});
+}
+
+void RoomHub::createRoom(Seat& seat, const std::string& mostPlayers) {
+  if (!seat.room.empty()) return error(seat, "in-room", "leave the room before creating one");
+  const auto most = parseNumber(mostPlayers);
+  if (!most || *most < 2 || *most > static_cast<std::uint32_t>(settings_.mostPlayers)) {
+    return error(seat, "bad-room-size", "a room holds 2 to " + std::to_string(settings_.mostPlayers) + " players");
+  }
+  // Two searches that fail together would each open a room and wait alone; the second to
+  // create joins the first instead.
+  if (seat.searching) {
+    seat.searching = false;
+    const RoomDirectory::Taken taken = directory_.takeOpenRoom();
+    if (taken.outcome == RoomDirectory::Outcome::Found) return placeInFoundRoom(seat, taken);
+    if (taken.outcome == RoomDirectory::Outcome::Unavailable) return searchUnavailable(seat);
+  }
+  auto room = std::make_unique<Room>();
+  room->id = settings_.nodeId + "-" + std::to_string(nextRoom_++);
+  room->mostPlayers = static_cast<int>(*most);
+  room->master = seat.id;
+  Room& made = *room;
+  rooms_[room->id] = std::move(room);
+  join(seat, made);
+}
+
+void RoomHub::searchUnavailable(Seat& seat) {
+  seat.searching = false;
+  error(seat, "search-unavailable", "matchmaking is unavailable for now; rooms already playing go on");
+}
+
+void RoomHub::setOpen(Seat& seat, const std::string& flag) {
+  Room* room = roomOf(seat);
+  if (!room) return error(seat, "not-in-room", "there is no room to open or close");
+  if (room->master != seat.id) return error(seat, "not-master", "only the master opens or closes the room");
+  if (flag != "0" && flag != "1") return error(seat, "bad-flag", "the open flag is 0 or 1");
+  room->open = flag == "1";
+  relist(*room);
+}
+
+void RoomHub::call(Seat& seat, const RelayFrame& frame, double now) {
+  if (!takesCall(seat, now)) {
+    return endSeat(seat, "more than " + std::to_string(static_cast<int>(settings_.callsPerSecond)) + " calls a second");
+  }
+  Room* room = roomOf(seat);
+  if (!room) return error(seat, "not-in-room", "a call needs a room");
+  if (!plainName(frame.fields[0])) return error(seat, "bad-call", "a call's name is 1 to 64 plain characters");
+  RelayFrame out{FrameType::CallFrom, 0, {}};
+  out.fields.reserve(frame.fields.size() + 1);
+  out.fields.push_back(seat.inForce);
+  out.fields.insert(out.fields.end(), frame.fields.begin(), frame.fields.end());
+  auto bytes = RelayCodec::encode(out);
+  if (!bytes) return error(seat, "call-too-long", "the call does not fit in a frame once its sender is added");
+  for (SeatId id : room->players) {
+    if (id != seat.id) stampAndSend(*seats_[id], *bytes);
+  }
+}
+
+void RoomHub::claim(Seat& seat, const std::string& reservation) {
+  if (!seat.room.empty()) return error(seat, "in-room", "leave the room before taking a seat elsewhere");
+  const auto room = rooms_.find(directory_.claim(reservation));
+  if (room == rooms_.end() || static_cast<int>(room->second->players.size()) >= room->second->mostPlayers) {
+    seat.searching = true;
+    return sendSession(seat, FrameType::JoinRandomFailed, {});
+  }
+  join(seat, *room->second);
+}
+
+void RoomHub::placeInFoundRoom(Seat& seat, const RoomDirectory::Taken& taken) {
+  if (!taken.node.empty()) {
+    const std::size_t colon = taken.node.rfind(':');
+    return sendSession(seat, FrameType::Redirect,
+                       {taken.node.substr(0, colon), taken.node.substr(colon + 1), taken.reservation});
+  }
+  const auto room = rooms_.find(taken.roomId);
+  // A listing can be stale by the time it is taken; the search then simply found nothing.
+  if (room == rooms_.end() || !room->second->open ||
+      static_cast<int>(room->second->players.size()) >= room->second->mostPlayers) {
+    seat.searching = true;
+    return sendSession(seat, FrameType::JoinRandomFailed, {});
+  }
+  join(seat, *room->second);
+}
+
+void RoomHub::join(Seat& seat, Room& room) {
+  seat.searching = false;
+  seat.inForce = NicknameRules::unique(seat.nickname, nicknamesIn(room, nullptr));
+  seat.room = room.id;
+  room.players.push_back(seat.id);
+  std::vector<std::string> joined{room.id, seat.inForce, seats_[room.master]->inForce,
+                                  std::to_string(room.mostPlayers), room.open ? "1" : "0"};
+  for (SeatId id : room.players) joined.push_back(seats_[id]->inForce);
+  sendSession(seat, FrameType::Joined, std::move(joined));
+  for (SeatId id : room.players) {
+    if (id != seat.id) sendSession(*seats_[id], FrameType::PlayerEntered, {seat.inForce});
+  }
+  relist(room);
+}
+
+void RoomHub::leave(Seat& seat) {
+  Room& room = *roomOf(seat);
+  std::erase(room.players, seat.id);
+  seat.room.clear();
+  if (room.players.empty()) {
+    seat.inForce = seat.nickname;
+    directory_.withdraw(room.id);
+    rooms_.erase(room.id);
+    return;
+  }
+  const std::string gone = seat.inForce;
+  seat.inForce = seat.nickname;
+  for (SeatId id : room.players) sendSession(*seats_[id], FrameType::PlayerLeft, {gone});
+  if (room.master == seat.id) {
+    room.master = room.players.front();
+    const std::string master = seats_[room.master]->inForce;
+    for (SeatId id : room.players) sendSession(*seats_[id], FrameType::MasterChanged, {master});
+  }
+  relist(room);
+}
+
+void RoomHub::relist(const Room& room) {
+  if (room.open && static_cast<int>(room.players.size()) < room.mostPlayers) {
+    directory_.offer(room.id);
+  } else {
+    directory_.withdraw(room.id);
+  }
+}
+
+bool RoomHub::takesCall(Seat& seat, double now) {
+  Conn& conn = *conns_[seat.conn];
+  conn.callTokens = std::min(settings_.callBurst, conn.callTokens + (now - conn.tokensAt) * settings_.callsPerSecond);
+  conn.tokensAt = now;
+  if (conn.callTokens < 1.0) return false;
+  conn.callTokens -= 1.0;
+  return true;
+}
+
+void RoomHub::sendSession(Seat& seat, FrameType type, std::vector<std::string> fields) {
+  if (auto bytes = RelayCodec::encode(RelayFrame{type, 0, std::move(fields)})) stampAndSend(seat, std::move(*bytes));
+}
+
+void RoomHub::stampAndSend(Seat& seat, std::string bytes) {
+  if (seat.ending) return;
+  const std::uint32_t seq = ++seat.outSeq;
+  for (int i = 0; i < 4; ++i) bytes[3 + i] = static_cast<char>((seq >> (24 - 8 * i)) & 0xff);
+  if (seat.conn) conns_[seat.conn]->link->send(bytes);
+  seat.kept.push_back({seq, std::move(bytes)});
+  if (seat.kept.size() > settings_.keptFrames) endSeat(seat, "fell too far behind");
+}
+
+void RoomHub::sendLink(Conn& conn, FrameType type, std::vector<std::string> fields) {
+  if (auto bytes = RelayCodec::encode(RelayFrame{type, 0, std::move(fields)})) conn.link->send(*bytes);
+}
+
+void RoomHub::error(Seat& seat, const std::string& code, const std::string& text) {
+  sendSession(seat, FrameType::Error, {code, text});
+}
+
+void RoomHub::replayKept(Seat& seat) {
+  SeatLink& link = *conns_[seat.conn]->link;
+  for (const Seat::Kept& kept : seat.kept) link.send(kept.bytes);
+}
+
+void RoomHub::trimKept(Seat& seat, std::uint32_t acked) {
+  const auto firstKept = std::find_if(seat.kept.begin(), seat.kept.end(), [&](const Seat::Kept& k) { return k.seq > acked; });
+  seat.kept.erase(seat.kept.begin(), firstKept);
+}
+
+void RoomHub::endSeat(Seat& seat, const std::string& cause) {
+  if (seat.ending) return;
+  seat.ending = true;
+  ending_.emplace_back(seat.id, cause);
+}
+
+void RoomHub::disconnect(Conn& conn, const std::string& cause) {
+  sendLink(conn, FrameType::Disconnect, {cause});
+  conn.link->close();
+  if (Seat* seat = seatOf(conn)) seat->conn = 0;
+  conns_.erase(conn.id);
+}
+
+void RoomHub::detach(Seat& seat, double now) {
+  seat.conn = 0;
+  seat.detachedAt = now;
+}
+
+void RoomHub::finishEnds() {
+  while (!ending_.empty()) {
+    const auto [id, cause] = ending_.back();
+    ending_.pop_back();
+    const auto it = seats_.find(id);
+    if (it == seats_.end()) continue;
+    Seat& seat = *it->second;
+    // Its room hears the player leave; the frames that sends may end other seats in turn.
+    if (!seat.room.empty()) leave(seat);
+    if (seat.conn) disconnect(*conns_[seat.conn], cause);
+    seatByToken_.erase(seat.token);
+    seats_.erase(it);
+  }
+}
+
+RoomHub::Seat* RoomHub::seatOf(const Conn& conn) {
+  if (!conn.seat) return nullptr;
+  const auto it = seats_.find(conn.seat);
+  return it == seats_.end() ? nullptr : it->second.get();
+}
+
+RoomHub::Room* RoomHub::roomOf(const Seat& seat) {
+  if (seat.room.empty()) return nullptr;
+  const auto it = rooms_.find(seat.room);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> RoomHub::nicknamesIn(const Room& room, const Seat* except) const {
+  std::vector<std::string> names;
+  for (SeatId id : room.players) {
+    if (!except || id != except->id) names.push_back(seats_.at(id)->inForce);
+  }
+  return names;
+}
+
+std::string RoomHub::newToken() {
+  // The token alone gives a seat back, so it must not be guessable.
+  static thread_local std::random_device source;
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t bits = source();
+    for (int shift = 28; shift >= 0; shift -= 4) token.push_back(hex[(bits >> shift) & 0xf]);
+  }
+  return token;
+}
+
+std::string RoomHub::inconsistency() const {
+  for (const auto& [id, room] : rooms_) {
+    if (room->players.empty()) return "room " + id + " is empty";
+    if (static_cast<int>(room->players.size()) > room->mostPlayers) return "room " + id + " is over full";
+    if (std::find(room->players.begin(), room->players.end(), room->master) == room->players.end()) {
+      return "the master of room " + id + " is not in it";
+    }
+    std::vector<std::string> names;
+    for (SeatId seat : room->players) {
+      const auto it = seats_.find(seat);
+      if (it == seats_.end() || it->second->room != id) return "room " + id + " holds a seat that is elsewhere";
+      if (std::find(names.begin(), names.end(), it->second->inForce) != names.end()) {
+        return "room " + id + " has two players named " + it->second->inForce;
+      }
+      names.push_back(it->second->inForce);
+    }
+  }
+  for (const auto& [id, seat] : seats_) {
+    if (!seat->room.empty()) {
+      const auto room = rooms_.find(seat->room);
+      if (room == rooms_.end()) return "a seat is in a room that is gone";
+      const auto& players = room->second->players;
+      if (std::count(players.begin(), players.end(), id) != 1) return "a seat is not listed once in its room";
+    }
+    if (seat->conn && (!conns_.contains(seat->conn) || conns_.at(seat->conn)->seat != id)) {
+      return "a seat's connection does not point back to it";
+    }
+    if (seat->kept.size() > settings_.keptFrames) return "a seat keeps too many frames";
+  }
+  for (const auto& [id, conn] : conns_) {
+    if (conn->seat && (!seats_.contains(conn->seat) || seats_.at(conn->seat)->conn != id)) {
+      return "a connection's seat does not point back to it";
+    }
+  }
+  return "";
+}
+
+}  // namespace sf

@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/RelayFrame.h"
+#include "platform/net/RoomDirectory.h"
+
+namespace sf {
+
+// The connection side the hub speaks to: a socket in the relay server, a queue in-process.
+class SeatLink {
+ public:
+  virtual ~SeatLink() = default;
+  // One encoded frame to write.
+  virtual void send(const std::string& bytes) = 0;
+  // Write what is queued, then close. The hub has forgotten the connection by then.
+  virtual void close() = 0;
+};
+
+// The rooms of one relay node and the players in them, free of any socket: connections hand
+// it decoded frames and it answers through their links. It stamps every call with the sender's
+// nickname as it knows it, keeps a dropped player's seat for a grace time with the frames the
+// player misses, and meets out-of-order or abusive requests with an error notice or a
+// disconnect with a cause. Time is given by the caller, in seconds.
+class RoomHub {
+ public:
+  using ConnId = std::uint64_t;
+
+  struct Settings {
+    std::string appId = "stackfall";
+    // Names this node's rooms; nodes sharing a directory need different ones.
+    std::string nodeId = "n1";
+    double graceSeconds = 10.0;
+    std::size_t keptFrames = 256;
+    double handshakeSeconds = 5.0;
+    double pingAfterSeconds = 15.0;
+    double silentSeconds = 30.0;
+    double callsPerSecond = 50.0;
+    double callBurst = 100.0;
+    int mostPlayers = 16;
+    // How often a player's acknowledgements are answered.
+    std::uint32_t ackEvery = 32;
+  };
+
+  RoomHub(Settings settings, RoomDirectory& directory);
+  ~RoomHub();
+  RoomHub(const RoomHub&) = delete;
+  RoomHub& operator=(const RoomHub&) = delete;
+
+  ConnId open(SeatLink& link, double now);
+  void receive(ConnId conn, const RelayFrame& frame, double now);
+  // The connection is gone without a goodbye: the seat waits for a resume.
+  void lost(ConnId conn, double now);
+  // The connection broke the protocol below the frame level (a bad frame): it is closed with the
+  // cause and its seat ends at once.
+  void refuse(ConnId conn, const std::string& cause);
+  // Handshake deadlines, silent connections, ends of grace.
+  void sweep(double now);
+
+  std::size_t connectionCount() const { return conns_.size(); }
+  std::size_t seatCount() const { return seats_.size(); }
+  std::size_t roomCount() const { return rooms_.size(); }
+  // Checks that rooms, seats and connections agree; a description of the first fault, or "".
+  std::string inconsistency() const;
+
+ private:
+  using SeatId = std::uint64_t;
+  struct Seat;
+  struct Room;
+  struct Conn;
+
+  void handleHandshake(Conn& conn, const RelayFrame& frame, double now);
+  void hello(Conn& conn, const RelayFrame& frame, double now);
+  void resume(Conn& conn, const RelayFrame& frame);
+  void handleLink(Conn& conn, Seat& seat, const RelayFrame& frame);
+  void handleSession(Seat& seat, const RelayFrame& frame, double now);
+  void setNickname(Seat& seat, const std::string& wanted);
+  void joinRandom(Seat& seat);
+  void createRoom(Seat& seat, const std::string& mostPlayers);
+  void searchUnavailable(Seat& seat);
+  void setOpen(Seat& seat, const std::string& flag);
+  void call(Seat& seat, const RelayFrame& frame, double now);
+  void claim(Seat& seat, const std::string& reservation);
+  void placeInFoundRoom(Seat& seat, const RoomDirectory::Taken& taken);
+  void join(Seat& seat, Room& room);
+  void leave(Seat& seat);
+  void relist(const Room& room);
+  bool takesCall(Seat& seat, double now);
+
+  void sendSession(Seat& seat, FrameType type, std::vector<std::string> fields);
+  // Sends an encoded session frame after writing the seat's next sequence number into it.
+  void stampAndSend(Seat& seat, std::string bytes);
+  void sendLink(Conn& conn, FrameType type, std::vector<std::string> fields);
+  void error(Seat& seat, const std::string& code, const std::string& text);
+  void replayKept(Seat& seat);
+  void trimKept(Seat& seat, std::uint32_t acked);
+  // Ends a seat: its room hears player-left. Deferred to the end of the current operation so
+  // that no loop over a room's players sees it vanish.
+  void endSeat(Seat& seat, const std::string& cause);
+  void disconnect(Conn& conn, const std::string& cause);
+  void detach(Seat& seat, double now);
+  void finishEnds();
+
+  Seat* seatOf(const Conn& conn);
+  Room* roomOf(const Seat& seat);
+  std::vector<std::string> nicknamesIn(const Room& room, const Seat* except) const;
+  std::string newToken();
+
+  Settings settings_;
+  RoomDirectory& directory_;
+  std::unordered_map<ConnId, std::unique_ptr<Conn>> conns_;
+  std::unordered_map<SeatId, std::unique_ptr<Seat>> seats_;
+  std::unordered_map<std::string, SeatId> seatByToken_;
+  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  std::vector<std::pair<SeatId, std::string>> ending_;
+  ConnId nextConn_ = 1;
+  SeatId nextSeat_ = 1;
+  std::uint64_t nextRoom_ = 1;
+};
+
+}  // namespace sf

@@ -1,0 +1,307 @@
+// The room logic fed frames by hand, with the clock in the test's hands: timing rules, resumes
+// and hostile requests.
+#include <gtest/gtest.h>
+
+#include "platform/net/MemoryDirectory.h"
+#include "platform/net/RoomHub.h"
+
+namespace {
+
+using sf::FrameType;
+using sf::RelayFrame;
+
+// One connection to the hub: what it was sent, decoded, and whether the hub closed it.
+class Wire : public sf::SeatLink {
+ public:
+  Wire(sf::RoomHub& hub, double now) : hub_(hub) { id = hub.open(*this, now); }
+  void send(const std::string& bytes) override { decoder.feed(bytes); }
+  void close() override { closed = true; }
+
+  void link(FrameType type, std::vector<std::string> fields, double now) {
+    hub_.receive(id, RelayFrame{type, 0, std::move(fields)}, now);
+  }
+  void session(FrameType type, std::vector<std::string> fields, double now) {
+    hub_.receive(id, RelayFrame{type, ++sent, std::move(fields)}, now);
+  }
+  void hello(const std::string& name, double now) { link(FrameType::Hello, {"stackfall", "1", name}, now); }
+  // Everything received since the last look.
+  std::vector<RelayFrame> take() {
+    std::vector<RelayFrame> out;
+    while (auto f = decoder.next()) {
+      if (f->type == FrameType::Ready) token = f->fields[0];
+      if (sf::RelayCodec::isSession(f->type)) lastSeq = f->seq;
+      out.push_back(*f);
+    }
+    return out;
+  }
+  // The types received since the last look, with the first field of each.
+  std::vector<std::string> summary() {
+    std::vector<std::string> out;
+    for (const RelayFrame& f : take()) out.push_back(std::to_string(static_cast<int>(f.type)) + (f.fields.empty() ? "" : ":" + f.fields[0]));
+    return out;
+  }
+  std::string disconnectCause() {
+    for (const RelayFrame& f : take()) {
+      if (f.type == FrameType::Disconnect) return f.fields[0];
+    }
+    return "";
+  }
+
+  sf::RoomHub::ConnId id = 0;
+  sf::FrameDecoder decoder;
+  bool closed = false;
+  std::uint32_t sent = 0;
+  std::uint32_t lastSeq = 0;
+  std::string token;
+
+ private:
+  sf::RoomHub& hub_;
+};
+
+std::string tag(FrameType type, const std::string& first = "") {
+  return std::to_string(static_cast<int>(type)) + (first.empty() ? "" : ":" + first);
+}
+
+class RoomHubTest : public ::testing::Test {
+ protected:
+  // Two players in one room for two: `ann` the master, `bob` the guest.
+  void pair(Wire& ann, Wire& bob, double now) {
+    ann.hello("ann", now);
+    bob.hello("bob", now);
+    ann.session(FrameType::CreateRoom, {"2"}, now);
+    bob.session(FrameType::JoinRandom, {}, now);
+    ann.take();
+    bob.take();
+  }
+  void check() { EXPECT_EQ(hub.inconsistency(), ""); }
+
+  sf::MemoryDirectory directory;
+  sf::RoomHub hub{sf::RoomHub::Settings{}, directory};
+};
+
+TEST_F(RoomHubTest, RequestsOutOfPlaceAreAnsweredWithAnErrorOrADisconnect) {
+  struct Case {
+    const char* what;
+    FrameType type;
+    std::vector<std::string> fields;
+    bool inRoom;
+    std::string expect;  // an error code, or "disconnect"
+  };
+  const std::vector<Case> cases = {
+      {"a search from inside a room", FrameType::JoinRandom, {}, true, "in-room"},
+      {"a room from inside a room", FrameType::CreateRoom, {"2"}, true, "in-room"},
+      {"a leave with no room", FrameType::Leave, {}, false, "not-in-room"},
+      {"a call with no room", FrameType::Call, {"MessageReceived", "x"}, false, "not-in-room"},
+      {"a call with a control character in its name", FrameType::Call, {"Message\nReceived"}, true, "bad-call"},
+      {"a room of one", FrameType::CreateRoom, {"1"}, false, "bad-room-size"},
+      {"a room size that is no number", FrameType::CreateRoom, {"two"}, false, "bad-room-size"},
+      {"an open flag that is no flag", FrameType::SetOpen, {"yes"}, true, "bad-flag"},
+      {"a nickname with a control character", FrameType::SetNickname, {"a\x07"}, false, "bad-nickname"},
+      {"a frame only the relay sends", FrameType::CallFrom, {"ann", "x"}, false, "disconnect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wire me(hub, 0), other(hub, 0);
+    me.hello("me", 0);
+    other.hello("other", 0);
+    if (c.inRoom) {
+      me.session(FrameType::CreateRoom, {"3"}, 0);
+      other.session(FrameType::JoinRandom, {}, 0);
+    }
+    me.take();
+    me.session(c.type, c.fields, 0);
+    const auto got = me.take();
+    ASSERT_FALSE(got.empty());
+    if (c.expect == "disconnect") {
+      EXPECT_EQ(got.back().type, FrameType::Disconnect);
+      EXPECT_TRUE(me.closed);
+    } else {
+      EXPECT_EQ(got.back().type, FrameType::Error);
+      EXPECT_EQ(got.back().fields[0], c.expect);
+      EXPECT_FALSE(me.closed);
+    }
+    me.link(FrameType::Bye, {}, 0);
+    other.link(FrameType::Bye, {}, 0);
+    check();
+  }
+}
+
+TEST_F(RoomHubTest, TheHandshakeMustComeFirstAndMatchTheRelay) {
+  struct Case {
+    const char* what;
+    RelayFrame first;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"a search before hello", {FrameType::JoinRandom, 1, {}}, "the handshake comes first"},
+      {"another game", {FrameType::Hello, 0, {"othergame", "1", "x"}}, "this relay serves stackfall only"},
+      {"a future protocol", {FrameType::Hello, 0, {"stackfall", "9", "x"}}, "protocol version 9 is not spoken here; this relay speaks 1"},
+      {"a resume with an unknown token", {FrameType::Resume, 0, {"0123", "0"}}, "the seat is gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wire w(hub, 0);
+    hub.receive(w.id, c.first, 0);
+    EXPECT_EQ(w.disconnectCause(), c.cause);
+    EXPECT_TRUE(w.closed);
+  }
+  EXPECT_EQ(hub.connectionCount(), 0u);
+}
+
+TEST_F(RoomHubTest, SessionFramesOutOfOrderEndTheSeatButRepeatsAreIgnored) {
+  Wire ann(hub, 0), bob(hub, 0);
+  pair(ann, bob, 0);
+  // A frame sent again after a reconnect: already handled, so dropped without a word.
+  hub.receive(ann.id, RelayFrame{FrameType::Call, ann.sent, {"MessageReceived", "again"}}, 0);
+  EXPECT_TRUE(bob.take().empty());
+  hub.receive(ann.id, RelayFrame{FrameType::Call, ann.sent + 5, {"MessageReceived", "skipped ahead"}}, 0);
+  EXPECT_EQ(ann.disconnectCause(), "frames out of order");
+  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::PlayerLeft, "ann"), tag(FrameType::MasterChanged, "bob")}));
+  check();
+}
+
+TEST_F(RoomHubTest, ASlowHandshakeAndASilentConnectionAreClosedWhileOtherRoomsGoOn) {
+  Wire ann(hub, 0), bob(hub, 0), quiet(hub, 0), shy(hub, 0);
+  pair(ann, bob, 0);
+  quiet.hello("quiet", 0);
+  quiet.take();
+  hub.sweep(4.9);
+  EXPECT_FALSE(shy.closed);
+  hub.sweep(5.1);
+  EXPECT_EQ(shy.disconnectCause(), "the handshake took longer than 5 s");
+  for (double t = 1; t <= 30; t += 1) {
+    ann.link(FrameType::Ack, {"0"}, t);
+    bob.link(FrameType::Ack, {"0"}, t);
+    hub.sweep(t);
+  }
+  // Pinged once after 15 s of silence, and not yet closed.
+  const auto heard = quiet.take();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].type, FrameType::Ping);
+  hub.sweep(30.5);
+  EXPECT_EQ(quiet.disconnectCause(), "nothing heard for 30 s");
+  EXPECT_FALSE(ann.closed);
+  ann.session(FrameType::Call, {"MessageReceived", "still here"}, 31);
+  const auto got = bob.take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].fields, (std::vector<std::string>{"ann", "MessageReceived", "still here"}));
+  check();
+}
+
+TEST_F(RoomHubTest, CallsAreLimitedToFiftyASecondWithBurstsOfAHundred) {
+  struct Case {
+    const char* what;
+    double perSecond;
+    int calls;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"a burst of 100", 1e9, 100, false},
+      {"a burst of 101", 1e9, 101, true},
+      {"a steady 50 a second for 10 s", 50, 500, false},
+      {"a steady 60 a second for 10 s", 60, 600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wire ann(hub, 0), bob(hub, 0);
+    pair(ann, bob, 0);
+    int delivered = 0;
+    for (int i = 0; i < c.calls && !ann.closed; ++i) {
+      const double t = i / c.perSecond;
+      ann.session(FrameType::Call, {"MessageReceived", std::to_string(i)}, t);
+      for (const RelayFrame& f : bob.take()) delivered += f.type == FrameType::CallFrom;
+      bob.link(FrameType::Ack, {std::to_string(bob.lastSeq)}, t);
+      ann.link(FrameType::Ack, {std::to_string(ann.lastSeq)}, t);
+    }
+    EXPECT_EQ(ann.closed, c.cut);
+    if (c.cut) {
+      EXPECT_EQ(ann.disconnectCause(), "more than 50 calls a second");
+      EXPECT_LT(delivered, c.calls);
+    } else {
+      EXPECT_EQ(delivered, c.calls);
+      ann.link(FrameType::Bye, {}, 100);
+    }
+    bob.link(FrameType::Bye, {}, 100);
+    check();
+  }
+}
+
+TEST_F(RoomHubTest, AResumeWithinTheGraceSendsWhatWasMissedOnceAndInOrder) {
+  Wire ann(hub, 0), bob(hub, 0);
+  pair(ann, bob, 0);
+  const std::string token = ann.token;
+  const std::uint32_t seen = ann.lastSeq;
+  hub.lost(ann.id, 1);
+  for (int i = 0; i < 3; ++i) bob.session(FrameType::Call, {"MessageReceived", std::to_string(i)}, 2);
+  hub.sweep(10.5);
+  EXPECT_TRUE(bob.take().empty()) << "the room hears nothing while the seat waits";
+
+  Wire back(hub, 10.6);
+  back.link(FrameType::Resume, {token, std::to_string(seen)}, 10.6);
+  const auto got = back.take();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].type, FrameType::Resumed);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(got[i + 1].type, FrameType::CallFrom);
+    EXPECT_EQ(got[i + 1].seq, seen + 1 + i);
+    EXPECT_EQ(got[i + 1].fields[2], std::to_string(i));
+  }
+  // What the player sent before the drop and sends again now is taken once.
+  back.sent = ann.sent;
+  back.session(FrameType::Call, {"MessageReceived", "after"}, 11);
+  const auto bobGot = bob.take();
+  ASSERT_EQ(bobGot.size(), 1u);
+  EXPECT_EQ(bobGot[0].fields[2], "after");
+  check();
+}
+
+TEST_F(RoomHubTest, TheSeatEndsWithPlayerLeftWhenTheGraceRunsOutOrTooMuchIsMissed) {
+  struct Case {
+    const char* what;
+    int missedCalls;
+    double sweepAt;
+    bool ends;
+  };
+  const std::vector<Case> cases = {
+      {"back within the grace", 10, 10.9, false},
+      {"the grace runs out", 10, 11.1, true},
+      {"more than 256 frames missed", 257, 7.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wire ann(hub, 0), bob(hub, 0);
+    pair(ann, bob, 0);
+    hub.lost(ann.id, 1);
+    for (int i = 0; i < c.missedCalls; ++i) {
+      bob.session(FrameType::Call, {"MessageReceived", std::to_string(i)}, 1 + i * 0.021);
+      bob.link(FrameType::Ack, {std::to_string(bob.lastSeq)}, 1);
+    }
+    hub.sweep(c.sweepAt);
+    const auto heard = bob.summary();
+    const bool left = std::find(heard.begin(), heard.end(), tag(FrameType::PlayerLeft, "ann")) != heard.end();
+    EXPECT_EQ(left, c.ends);
+    Wire back(hub, c.sweepAt);
+    back.link(FrameType::Resume, {ann.token, std::to_string(ann.lastSeq)}, c.sweepAt);
+    EXPECT_EQ(back.closed, c.ends);
+    back.link(FrameType::Bye, {}, c.sweepAt);
+    bob.link(FrameType::Bye, {}, c.sweepAt);
+    check();
+  }
+}
+
+TEST_F(RoomHubTest, AResumeThatWouldSkipFramesIsRefused) {
+  Wire ann(hub, 0), bob(hub, 0);
+  pair(ann, bob, 0);
+  bob.session(FrameType::Call, {"MessageReceived", "1"}, 0);
+  ann.take();
+  // Ann acknowledges everything, then claims to have seen less than the relay still keeps.
+  ann.link(FrameType::Ack, {std::to_string(ann.lastSeq)}, 0);
+  hub.lost(ann.id, 1);
+  Wire back(hub, 2);
+  back.link(FrameType::Resume, {ann.token, "0"}, 2);
+  EXPECT_EQ(back.disconnectCause(), "frames were lost; the seat cannot be resumed");
+  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::PlayerLeft, "ann"), tag(FrameType::MasterChanged, "bob")}));
+  check();
+}
+
+}  // namespace
