@@ -49,13 +49,13 @@ std::uint64_t ArtCache::key(const Names& names, const Fonts& fonts) {
   return hash.value();
 }
 
-bool ArtCache::holds(const sf::ArtBundle& bundle, const Names& names) {
-  if (bundle.sprites.size() != names.sprites.size() || bundle.clips.size() != names.clips.size()) return false;
+bool ArtCache::holds(const sf::ArtIndex& index, const Names& names) {
+  if (index.sprites.size() != names.sprites.size() || index.clips.size() != names.clips.size()) return false;
   for (std::size_t i = 0; i < names.sprites.size(); ++i) {
-    if (bundle.sprites[i].first != names.sprites[i]) return false;
+    if (index.sprites[i].name != names.sprites[i]) return false;
   }
   for (std::size_t i = 0; i < names.clips.size(); ++i) {
-    if (bundle.clips[i].name != names.clips[i]) return false;
+    if (index.clips[i].clip.name != names.clips[i]) return false;
   }
   return true;
 }
@@ -65,8 +65,8 @@ ArtCache::From ArtCache::fill(sf::SpriteLibrary& sprites, sf::ClipLibrary& clips
   const Names names = expectedNames(fonts);
   const std::uint64_t wanted = key(names, fonts);
   if (!directory_.empty()) {
-    if (auto cached = sf::ArtCacheFile::read(path(), wanted); cached && holds(*cached, names)) {
-      install(std::move(*cached), sprites, clips);
+    if (auto index = sf::ArtCacheFile::index(path(), wanted); index && holds(*index, names)) {
+      installDeferred(std::move(*index), sprites, clips);
       return From::Cache;
     }
   }
@@ -74,6 +74,17 @@ ArtCache::From ArtCache::fill(sf::SpriteLibrary& sprites, sf::ClipLibrary& clips
   if (!directory_.empty()) keep(made, wanted);
   install(std::move(made), sprites, clips);
   return From::Made;
+}
+
+void ArtCache::installDeferred(sf::ArtIndex index, sf::SpriteLibrary& sprites, sf::ClipLibrary& clips) {
+  const auto shared = std::make_shared<const sf::ArtIndex>(std::move(index));
+  for (std::size_t i = 0; i < shared->sprites.size(); ++i) {
+    const auto& at = shared->sprites[i];
+    sprites.addDeferred(at.name, at.width, at.height, [shared, i] { return shared->load(shared->sprites[i]); });
+  }
+  for (std::size_t i = 0; i < shared->clips.size(); ++i) {
+    clips.addDeferred(shared->clips[i].clip.name, [shared, i] { return shared->load(shared->clips[i]); });
+  }
 }
 
 sf::ArtBundle ArtCache::make(Fonts& fonts) {

@@ -16,6 +16,9 @@ namespace art {
 // font files found (path, size, time of change); a file for another key, or a damaged one, is
 // ignored and made again, never trusted.
 //
+// A run reads the whole file once to check it, then each picture and sound again only when it
+// is first drawn or played, so what a run never shows costs it no memory.
+//
 //   art::ArtCache cache(art::ArtCache::defaultDirectory());   // an empty directory keeps nothing
 //   cache.fill(sf::SpriteLibrary::shared(), sf::ClipLibrary::shared(), fonts);
 class ArtCache {
@@ -44,7 +47,9 @@ class ArtCache {
   };
   static Names expectedNames(Fonts& fonts);
   static std::uint64_t key(const Names& names, const Fonts& fonts);
-  static bool holds(const sf::ArtBundle& bundle, const Names& names);
+  static bool holds(const sf::ArtIndex& index, const Names& names);
+  // Each picture and sound is read from the cache file when the game first asks for it.
+  static void installDeferred(sf::ArtIndex index, sf::SpriteLibrary& sprites, sf::ClipLibrary& clips);
   void keep(const sf::ArtBundle& bundle, std::uint64_t key) const;
 
   std::string directory_;

@@ -4,8 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "platform/AtomicFile.h"
 
@@ -16,41 +22,53 @@ namespace {
 // machine the game is built for.
 static_assert(std::endian::native == std::endian::little, "the art cache keeps 16-bit samples little-endian");
 
-constexpr std::uint8_t magic[8] = {'S', 'F', 'A', 'R', 'T', 0x02, 0x0d, 0x0a};
+constexpr std::uint8_t magic[8] = {'S', 'F', 'A', 'R', 'T', 0x03, 0x0d, 0x0a};
 
-// Damage anywhere in the file shows in this sum: eight bytes a step on four lanes that run side
-// by side (the file is tens of megabytes read at every start), each step mixed so that moved or
-// swapped bytes change it too. Writer and reader add the same fields in the same order.
+// Damage anywhere in the file shows in this sum: the bytes as one stream, eight at a time on
+// four lanes that run side by side (the file is tens of megabytes read at every start), each step
+// mixed so that moved or swapped bytes change it too. However the stream is cut into pieces, the
+// sum is the same, so the reader may take big fields in any steps.
 class Checksum {
  public:
   void add(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-      for (std::size_t lane = 0; lane < 4; ++lane) mix(lanes_[lane], word(bytes + i + 8 * lane));
+    total_ += size;
+    while (size > 0 && pending_ > 0) {
+      block_[pending_++] = *bytes++;
+      --size;
+      if (pending_ == 32) {
+        mixBlock(block_);
+        pending_ = 0;
+      }
     }
-    for (; i + 8 <= size; i += 8) mix(lanes_[0], word(bytes + i));
-    std::uint64_t tail = size;
-    for (; i < size; ++i) tail = (tail << 8) | bytes[i];
-    mix(lanes_[1], tail);
+    if (size == 0) return;
+    for (; size >= 32; bytes += 32, size -= 32) mixBlock(bytes);
+    std::memcpy(block_, bytes, size);
+    pending_ = size;
   }
   std::uint64_t value() const {
-    std::uint64_t all = 0;
+    std::uint64_t all = total_;
     for (const std::uint64_t lane : lanes_) mix(all, lane);
+    for (std::size_t i = 0; i < pending_; ++i) mix(all, block_[i]);
     return all;
   }
 
  private:
-  static std::uint64_t word(const std::uint8_t* at) {
-    std::uint64_t w;
-    std::memcpy(&w, at, 8);
-    return w;
+  void mixBlock(const std::uint8_t* at) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      std::uint64_t w;
+      std::memcpy(&w, at + 8 * lane, 8);
+      mix(lanes_[lane], w);
+    }
   }
   static void mix(std::uint64_t& hash, std::uint64_t w) {
     hash ^= w + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
     hash *= 0xff51afd7ed558ccdull;
   }
   std::uint64_t lanes_[4] = {0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull};
+  std::uint8_t block_[32] = {};
+  std::size_t pending_ = 0;
+  std::uint64_t total_ = 0;
 };
 
 // The file as pieces to be written one after the other, summed field by field: small fields are
@@ -100,12 +118,27 @@ class Writer {
   Checksum sum_;
 };
 
+// Reads exactly `size` bytes at `offset`; false when the file ends or fails first.
+bool readAt(int fd, std::uint64_t offset, void* out, std::size_t size) {
+  auto* to = static_cast<std::uint8_t*>(out);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, to, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    to += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Where the reader takes its bytes from: a buffer, or an open file read field by field.
 class Source {
  public:
   virtual ~Source() = default;
   virtual bool take(void* out, std::size_t size) = 0;
   virtual std::uint64_t remaining() const = 0;
+  virtual std::uint64_t position() const = 0;
 };
 
 class SpanSource : public Source {
@@ -118,6 +151,7 @@ class SpanSource : public Source {
     return true;
   }
   std::uint64_t remaining() const override { return bytes_.size() - at_; }
+  std::uint64_t position() const override { return at_; }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -126,18 +160,20 @@ class SpanSource : public Source {
 
 class FileSource : public Source {
  public:
-  FileSource(std::FILE* file, std::uint64_t size) : file_(file), left_(size) {}
+  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   bool take(void* out, std::size_t size) override {
-    if (size > left_) return false;
-    if (size > 0 && std::fread(out, 1, size, file_) != size) return false;
-    left_ -= size;
+    if (size > size_ - at_) return false;
+    if (!readAt(fd_, at_, out, size)) return false;
+    at_ += size;
     return true;
   }
-  std::uint64_t remaining() const override { return left_; }
+  std::uint64_t remaining() const override { return size_ - at_; }
+  std::uint64_t position() const override { return at_; }
 
  private:
-  std::FILE* file_;
-  std::uint64_t left_;
+  int fd_;
+  std::uint64_t size_;
+  std::uint64_t at_ = 0;
 };
 
 // Reads fields off a source and sums them; every size is checked against its limit and against
@@ -166,6 +202,17 @@ class Reader {
     return bytes(text.data(), length);
   }
   bool fits(std::uint64_t size) const { return size <= source_.remaining(); }
+  std::uint64_t position() const { return source_.position(); }
+  // Reads and sums `size` bytes without keeping them.
+  bool skip(std::uint64_t size) {
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20)));
+    while (size > 0) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(size, scratch.size()));
+      if (!bytes(scratch.data(), step)) return false;
+      size -= step;
+    }
+    return true;
+  }
   // The checksum at the end must match and be the last thing in the file.
   bool finish() {
     const std::uint64_t expected = sum_.value();
@@ -181,20 +228,17 @@ class Reader {
   Checksum sum_;
 };
 
-bool readSprite(Reader& in, std::pair<std::string, Image>& sprite) {
-  std::uint32_t width = 0, height = 0;
-  if (!in.name(sprite.first) || !in.number(width) || !in.number(height)) return false;
+// The fields of one sprite before its pixels; false when any is out of range.
+bool spriteHead(Reader& in, std::string& name, std::uint32_t& width, std::uint32_t& height) {
+  if (!in.name(name) || !in.number(width) || !in.number(height)) return false;
   if (width == 0 || height == 0 || width > ArtCacheFile::maxSide || height > ArtCacheFile::maxSide) return false;
-  const std::uint64_t size = std::uint64_t{width} * height * 4;
-  if (!in.fits(size)) return false;
-  sprite.second = Image(static_cast<int>(width), static_cast<int>(height));
-  return in.bytes(sprite.second.rgba.data(), size);
+  return in.fits(std::uint64_t{width} * height * 4);
 }
 
-bool readClip(Reader& in, AudioClip& clip) {
+// The fields of one clip before its samples, into `clip` (samples left empty).
+bool clipHead(Reader& in, AudioClip& clip, std::uint64_t& count) {
   std::uint32_t rate = 0;
   std::uint8_t channels = 0, seamless = 0;
-  std::uint64_t count = 0;
   if (!in.name(clip.name) || !in.number(rate) || !in.number(channels) || !in.number(seamless) || !in.number(count)) {
     return false;
   }
@@ -203,35 +247,87 @@ bool readClip(Reader& in, AudioClip& clip) {
   clip.sampleRate = static_cast<int>(rate);
   clip.channels = channels;
   clip.seamless = seamless == 1;
-  clip.samples.resize(count);
-  return in.bytes(clip.samples.data(), count * 2);
+  return true;
 }
 
-std::optional<ArtBundle> readFrom(Source& source, std::uint64_t key) {
+// Keeps every picture and sound as it is read.
+struct KeepAll {
+  ArtBundle bundle;
+  bool sprite(Reader& in, std::string name, std::uint32_t width, std::uint32_t height) {
+    Image image(static_cast<int>(width), static_cast<int>(height));
+    if (!in.bytes(image.rgba.data(), image.rgba.size())) return false;
+    bundle.sprites.emplace_back(std::move(name), std::move(image));
+    return true;
+  }
+  bool clip(Reader& in, AudioClip clip, std::uint64_t count) {
+    clip.samples.resize(count);
+    if (!in.bytes(clip.samples.data(), count * 2)) return false;
+    bundle.clips.push_back(std::move(clip));
+    return true;
+  }
+};
+
+// Notes where each picture and sound lies, and only sums their contents.
+struct NoteWhere {
+  ArtIndex index;
+  bool sprite(Reader& in, std::string name, std::uint32_t width, std::uint32_t height) {
+    index.sprites.push_back({std::move(name), static_cast<int>(width), static_cast<int>(height), in.position()});
+    return in.skip(std::uint64_t{width} * height * 4);
+  }
+  bool clip(Reader& in, AudioClip clip, std::uint64_t count) {
+    index.clips.push_back({std::move(clip), in.position(), count});
+    return in.skip(count * 2);
+  }
+};
+
+template <class Keeper>
+bool readFrom(Source& source, std::uint64_t key, Keeper& keeper) {
   Reader in(source);
   std::uint8_t head[8];
   std::uint64_t storedKey = 0;
   std::uint32_t spriteCount = 0, clipCount = 0;
-  if (!in.bytes(head, 8) || std::memcmp(head, magic, 8) != 0) return std::nullopt;
-  if (!in.number(storedKey) || storedKey != key) return std::nullopt;
-  if (!in.number(spriteCount) || !in.number(clipCount)) return std::nullopt;
-  if (spriteCount > ArtCacheFile::maxEntries || clipCount > ArtCacheFile::maxEntries) return std::nullopt;
-  ArtBundle bundle;
-  bundle.sprites.resize(spriteCount);
-  for (auto& sprite : bundle.sprites) {
-    if (!readSprite(in, sprite)) return std::nullopt;
+  if (!in.bytes(head, 8) || std::memcmp(head, magic, 8) != 0) return false;
+  if (!in.number(storedKey) || storedKey != key) return false;
+  if (!in.number(spriteCount) || !in.number(clipCount)) return false;
+  if (spriteCount > ArtCacheFile::maxEntries || clipCount > ArtCacheFile::maxEntries) return false;
+  for (std::uint32_t i = 0; i < spriteCount; ++i) {
+    std::string name;
+    std::uint32_t width = 0, height = 0;
+    if (!spriteHead(in, name, width, height) || !keeper.sprite(in, std::move(name), width, height)) return false;
   }
-  bundle.clips.resize(clipCount);
-  for (auto& clip : bundle.clips) {
-    if (!readClip(in, clip)) return std::nullopt;
+  for (std::uint32_t i = 0; i < clipCount; ++i) {
+    AudioClip clip;
+    std::uint64_t count = 0;
+    if (!clipHead(in, clip, count) || !keeper.clip(in, std::move(clip), count)) return false;
   }
-  if (!in.finish()) return std::nullopt;
-  return bundle;
+  return in.finish();
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// An open cache file, read at places as pictures and sounds are asked for.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
 };
+
+// The open file and its size, when the path names a regular file.
+std::shared_ptr<OpenFile> openRegular(const std::string& path, std::uint64_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto file = std::make_shared<OpenFile>(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return file;
+}
 
 // Lays the bundle out as the file holds it.
 void layOut(Writer& out, std::uint64_t key, const ArtBundle& bundle) {
@@ -267,7 +363,9 @@ std::vector<std::uint8_t> ArtCacheFile::encode(std::uint64_t key, const ArtBundl
 
 std::optional<ArtBundle> ArtCacheFile::decode(std::span<const std::uint8_t> bytes, std::uint64_t key) {
   SpanSource source(bytes);
-  return readFrom(source, key);
+  KeepAll keeper;
+  if (!readFrom(source, key, keeper)) return std::nullopt;
+  return std::move(keeper.bundle);
 }
 
 bool ArtCacheFile::write(const std::string& path, std::uint64_t key, const ArtBundle& bundle, std::string& error) {
@@ -276,15 +374,30 @@ bool ArtCacheFile::write(const std::string& path, std::uint64_t key, const ArtBu
   return AtomicFile::write(path, out.finish(), error);
 }
 
-std::optional<ArtBundle> ArtCacheFile::read(const std::string& path, std::uint64_t key) {
-  std::error_code failure;
-  if (!std::filesystem::is_regular_file(path, failure)) return std::nullopt;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-  const long size = std::ftell(file.get());
-  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
-  FileSource source(file.get(), static_cast<std::uint64_t>(size));
-  return readFrom(source, key);
+std::optional<ArtIndex> ArtCacheFile::index(const std::string& path, std::uint64_t key) {
+  std::uint64_t size = 0;
+  auto file = openRegular(path, size);
+  if (!file) return std::nullopt;
+  FileSource source(file->fd(), size);
+  NoteWhere keeper;
+  if (!readFrom(source, key, keeper)) return std::nullopt;
+  keeper.index.file_ = std::move(file);
+  return std::move(keeper.index);
+}
+
+std::optional<Image> ArtIndex::load(const SpriteAt& sprite) const {
+  const auto* file = static_cast<const OpenFile*>(file_.get());
+  Image image(sprite.width, sprite.height);
+  if (!file || !readAt(file->fd(), sprite.offset, image.rgba.data(), image.rgba.size())) return std::nullopt;
+  return image;
+}
+
+std::optional<AudioClip> ArtIndex::load(const ClipAt& at) const {
+  const auto* file = static_cast<const OpenFile*>(file_.get());
+  AudioClip clip = at.clip;
+  clip.samples.resize(at.samples);
+  if (!file || !readAt(file->fd(), at.offset, clip.samples.data(), at.samples * 2)) return std::nullopt;
+  return clip;
 }
 
 }  // namespace sf

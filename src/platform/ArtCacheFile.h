@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,12 +18,39 @@ struct ArtBundle {
   std::vector<AudioClip> clips;
 };
 
+// Where each picture and sound lies in a cache file that was found whole, to be read when the
+// game first asks for it; the file stays open for that.
+class ArtIndex {
+ public:
+  struct SpriteAt {
+    std::string name;
+    int width;
+    int height;
+    std::uint64_t offset;
+  };
+  struct ClipAt {
+    AudioClip clip;  // everything but the samples
+    std::uint64_t offset;
+    std::uint64_t samples;
+  };
+  std::vector<SpriteAt> sprites;
+  std::vector<ClipAt> clips;
+
+  // None when the file can no longer be read there.
+  std::optional<Image> load(const SpriteAt& sprite) const;
+  std::optional<AudioClip> load(const ClipAt& clip) const;
+
+ private:
+  friend class ArtCacheFile;
+  std::shared_ptr<const void> file_;
+};
+
 // The file that keeps the generated art between runs. It is only ever a copy of what the art
 // code makes, so anything doubtful about it — another key, a short or long file, a size out of
 // range, a checksum that does not match — makes the reader answer none and the art is made
 // afresh; nothing in it is trusted before the whole file has been checked.
 //
-// Layout, little-endian: "SFART" 0x02 0x0d 0x0a, the key (u64), sprite count and clip count
+// Layout, little-endian: "SFART" 0x03 0x0d 0x0a, the key (u64), sprite count and clip count
 // (u32 each); each sprite: name length (u16), name, width and height (u32), RGBA rows; each
 // clip: name length (u16), name, sample rate (u32), channels (u8), seamless (u8), sample count
 // (u64), 16-bit samples; last a checksum (u64) of everything before it.
@@ -39,8 +67,9 @@ class ArtCacheFile {
 
   // Written whole or not at all; false with a reason when nothing was written.
   static bool write(const std::string& path, std::uint64_t key, const ArtBundle& bundle, std::string& error);
-  // Reads the file straight into the pictures and sounds, without a second copy of it in memory.
-  static std::optional<ArtBundle> read(const std::string& path, std::uint64_t key);
+  // Checks the whole file as decode() does, without keeping it in memory: only where each
+  // picture and sound lies, to be read when asked for.
+  static std::optional<ArtIndex> index(const std::string& path, std::uint64_t key);
 };
 
 }  // namespace sf

@@ -64,12 +64,29 @@ TEST(ArtCacheFile, KeepsEveryPictureAndSoundExactlyThroughAFile) {
   const ArtBundle made = sample();
   std::string error;
   ASSERT_TRUE(ArtCacheFile::write(dir.file("art.cache"), key, made, error)) << error;
-  const auto read = ArtCacheFile::read(dir.file("art.cache"), key);
-  ASSERT_TRUE(read);
-  expectSame(*read, made);
+  const auto index = ArtCacheFile::index(dir.file("art.cache"), key);
+  ASSERT_TRUE(index);
+  ArtBundle read;
+  for (const auto& sprite : index->sprites) {
+    EXPECT_EQ(sprite.width, made.sprites[read.sprites.size()].second.width) << "the size is known before the pixels";
+    read.sprites.emplace_back(sprite.name, *index->load(sprite));
+  }
+  for (const auto& clip : index->clips) read.clips.push_back(*index->load(clip));
+  expectSame(read, made);
+  EXPECT_FALSE(ArtCacheFile::index(dir.file("art.cache"), key + 1)) << "made for another key";
   const auto decoded = ArtCacheFile::decode(ArtCacheFile::encode(key, made), key);
   ASSERT_TRUE(decoded);
   expectSame(*decoded, made);
+}
+
+// A damaged file is refused whole, before anything is read from it later.
+TEST(ArtCacheFile, AnIndexRefusesADamagedFile) {
+  test::TempDir dir;
+  std::vector<std::uint8_t> bytes = ArtCacheFile::encode(key, sample());
+  bytes[firstPixels + 1] ^= 0x10;
+  std::ofstream(dir.file("art.cache"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_FALSE(ArtCacheFile::index(dir.file("art.cache"), key));
 }
 
 TEST(ArtCacheFile, RefusesEveryDoubtfulFile) {
@@ -108,9 +125,9 @@ TEST(ArtCacheFile, RefusesEveryDoubtfulFile) {
 
 TEST(ArtCacheFile, AMissingFileOrADirectoryReadsAsNoCache) {
   test::TempDir dir;
-  EXPECT_FALSE(ArtCacheFile::read(dir.file("none.cache"), key));
+  EXPECT_FALSE(ArtCacheFile::index(dir.file("none.cache"), key));
   std::filesystem::create_directory(dir.file("dir.cache"));
-  EXPECT_FALSE(ArtCacheFile::read(dir.file("dir.cache"), key));
+  EXPECT_FALSE(ArtCacheFile::index(dir.file("dir.cache"), key));
 }
 
 }  // namespace
