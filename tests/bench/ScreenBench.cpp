@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/SceneRegistry.h"
+#include "art/ArtCache.h"
 #include "art/Fonts.h"
 #include "art/SpriteGenerator.h"
 #include "modes/ClassicManager.h"
@@ -12,6 +13,8 @@
 #include "platform/SpriteLibrary.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/sdl/OffscreenRenderer.h"
+#include "platform/ui/RenderList.h"
+#include "unit/prefs/TempDir.h"
 
 namespace {
 
@@ -84,5 +87,45 @@ void BM_ClassicEngineFrame(benchmark::State& state) {
   for (auto _ : state) screens.rt.step(1);
 }
 BENCHMARK(BM_ClassicEngineFrame);
+
+// 120 frames of the play screen while a piece falls on its own: how many of them show a new
+// picture, which is all the window draws and presents.
+void BM_IdleFallingPictures(benchmark::State& state) {
+  ClassicScreens screens;
+  long pictures = 0, frames = 0;
+  for (auto _ : state) {
+    std::uint64_t shown = sf::RenderList::look(sf::RenderList::collect(screens.rt.engine()));
+    for (int f = 0; f < 120; ++f) {
+      screens.rt.step(1);
+      const std::uint64_t look = sf::RenderList::look(sf::RenderList::collect(screens.rt.engine()));
+      if (look != shown) ++pictures;
+      shown = look;
+      ++frames;
+    }
+  }
+  state.counters["drawn/120 frames"] = benchmark::Counter(static_cast<double>(pictures) * 120.0 / static_cast<double>(frames));
+}
+BENCHMARK(BM_IdleFallingPictures)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The art of a start with the cache warm: the cache file checked whole, nothing read yet.
+void BM_ArtFromWarmCache(benchmark::State& state) {
+  sf::test::TempDir dir;
+  art::Fonts fonts;
+  {
+    sf::SpriteLibrary sprites;
+    sf::ClipLibrary clips;
+    art::ArtCache(dir.path()).fill(sprites, clips, fonts);
+  }
+  for (auto _ : state) {
+    sf::SpriteLibrary sprites;
+    sf::ClipLibrary clips;
+    if (art::ArtCache(dir.path()).fill(sprites, clips, fonts) != art::ArtCache::From::Cache) {
+      state.SkipWithError("the cache was not used");
+      break;
+    }
+    benchmark::DoNotOptimize(sprites);
+  }
+}
+BENCHMARK(BM_ArtFromWarmCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
