@@ -66,8 +66,14 @@ const Image& SpriteLibrary::loaded(const std::string& name, const Entry& found) 
     pixels = missingBox();
   }
   entry.image = std::make_shared<const Image>(std::move(*pixels));
-  entry.load = nullptr;
   return *entry.image;
+}
+
+void SpriteLibrary::release(const std::string& name) {
+  auto it = images_.find(name);
+  if (it == images_.end() || !it->second.load) return;
+  std::lock_guard<std::mutex> hold(loadingLock());
+  it->second.image.reset();
 }
 
 const Image& SpriteLibrary::get(const std::string& name) const {

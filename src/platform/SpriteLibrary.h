@@ -28,6 +28,9 @@ class SpriteLibrary {
   int width(const std::string& name) const;
   int height(const std::string& name) const;
   std::set<std::string> names() const;
+  // Lets go of the pixels of a deferred picture already read, when what drew it keeps a copy of
+  // its own (a texture); they are read again if asked for. Others are kept.
+  void release(const std::string& name);
   // Which change of the library last gave the name its picture; 0 while the library lacks it.
   // A renderer remakes a texture whose stamp moved.
   unsigned stamp(const std::string& name) const;

@@ -58,11 +58,6 @@ ScaledTextures::~ScaledTextures() {
   }
 }
 
-bool ScaledTextures::helps(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 SDL_Texture* ScaledTextures::find(const Key& key, unsigned stamp) {
   auto it = textures_.find(key);
   if (it == textures_.end()) return nullptr;

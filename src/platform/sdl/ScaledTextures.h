@@ -24,9 +24,6 @@ class ScaledTextures {
   ScaledTextures(const ScaledTextures&) = delete;
   ScaledTextures& operator=(const ScaledTextures&) = delete;
 
-  // Whether the renderer is one that this helps: a software renderer.
-  static bool helps(SDL_Renderer* renderer);
-
   // The sprite scaled to w x h pixels; null when it cannot be made.
   SDL_Texture* scaled(const std::string& name, int w, int h);
   // For a sprite of one colour, a strip of that colour `w` pixels wide and `stripRows` high;

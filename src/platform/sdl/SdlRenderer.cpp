@@ -23,7 +23,7 @@ int outlineWidth(int fontPixels) { return std::max(1, fontPixels / 14); }
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, art::Fonts& fonts)
-    : target_(target), sprites_(target), texts_(target, fonts), scaled_(target), prescale_(ScaledTextures::helps(target)) {}
+    : target_(target), sprites_(target), texts_(target, fonts), scaled_(target), prescale_(SpriteTextures::software(target)) {}
 
 Letterbox SdlRenderer::letterbox() const {
   int w = 0, h = 0;

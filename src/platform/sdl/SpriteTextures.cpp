@@ -42,6 +42,13 @@ bool coversAll(const Image& image) {
 }
 }  // namespace
 
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer), keepsPictures_(software(renderer)) {}
+
+bool SpriteTextures::software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 SpriteTextures::~SpriteTextures() {
   for (auto& entry : textures_) {
     if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
@@ -71,6 +78,8 @@ SDL_Texture* SpriteTextures::get(const std::string& name) {
   const Image& picture = library.get(name);
   SDL_Texture* texture = upload(renderer_, bled(picture));
   textures_[name] = Made{texture, stamp, coversAll(picture)};
+  // A hardware renderer keeps the pixels in its texture; a software one scales from the picture.
+  if (texture && !keepsPictures_) SpriteLibrary::shared().release(name);
   return texture;
 }
 

@@ -13,7 +13,7 @@ namespace sf {
 // picture changes, so a replaced picture never shows its old look and the others stay.
 class SpriteTextures {
  public:
-  explicit SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit SpriteTextures(SDL_Renderer* renderer);
   ~SpriteTextures();
   SpriteTextures(const SpriteTextures&) = delete;
   SpriteTextures& operator=(const SpriteTextures&) = delete;
@@ -29,6 +29,8 @@ class SpriteTextures {
   // The picture as its texture holds it: every transparent pixel coloured like its visible
   // neighbours, so that smooth scaling draws no dark seams.
   static Image bled(const Image& image);
+  // Whether the renderer draws in software, from pictures in memory.
+  static bool software(SDL_Renderer* renderer);
 
  private:
   struct Made {
@@ -38,6 +40,7 @@ class SpriteTextures {
   };
 
   SDL_Renderer* renderer_;
+  bool keepsPictures_;
   std::unordered_map<std::string, Made> textures_;
 };
 
