@@ -49,6 +49,28 @@ TEST(DeferredArt, APictureIsReadOnceWhenFirstAskedForAndAFailedReadShowsTheMissi
   EXPECT_EQ(log.lines.size(), 2u);
 }
 
+// A picture let go after its texture was made is read again when asked for; one painted in
+// memory has nowhere to be read again from, so it stays.
+TEST(DeferredArt, ALetGoPictureIsReadAgainAndAPaintedOneStays) {
+  SpriteLibrary library;
+  int reads = 0;
+  library.addDeferred("bg", 2, 2, [&reads]() -> std::optional<Image> {
+    ++reads;
+    return Image(2, 2);
+  });
+  Image painted(1, 1);
+  painted.rgba[1] = 9;
+  library.add("dot", painted);
+  library.get("bg");
+  library.release("bg");
+  library.release("dot");
+  library.release("no such picture");
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(library.get("bg").width, 2);
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(library.get("dot").rgba[1], 9);
+}
+
 TEST(DeferredArt, AClipIsReadWhenFirstPlayedAndAFailedReadLeavesNone) {
   ClipLibrary clips;
   int reads = 0;
