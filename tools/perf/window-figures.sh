@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the game in a real window under Xvfb with Mesa's software GL on two cores and prints
 # what a player's machine pays for it: CPU while a piece falls, peak memory, the time from the
-# start of the process to its first shown frame, and the CPU of a whole launch.
+# start of the process to its first shown frame (builds that say "first frame shown"), and the
+# CPU of a launch with its first two seconds.
 #   tools/perf/window-figures.sh [BINARY] [SECONDS]
 # Needs xvfb (scripts/deps.sh installs it). The art cache is warmed by a first launch, unless
 # STACKFALL_ARGS holds --no-art-cache. Keeps its data and cache in a temporary directory.
@@ -22,19 +23,31 @@ sleep 1
 
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# One launch to warm the art cache and the disk, stopped after the first frame.
+# One launch to warm the art cache and the disk.
 taskset -c 0,1 "$binary" "${args[@]}" >/dev/null 2>&1 &
 pid=$!; sleep 3; kill "$pid"; wait "$pid" 2>/dev/null || true
 
-start=$(date +%s.%N)
-taskset -c 0,1 "$binary" "${args[@]}" >/dev/null 2>"$work/log" &
-pid=$!
-# The first frame is shown once the window's picture stops being black; xwd reads it back.
-first=""
-for _ in $(seq 1 400); do
-  if grep -q "first frame shown" "$work/log" 2>/dev/null; then first=$(date +%s.%N); break; fi
-  sleep 0.005
+# Start to first frame, five times (the best and the middle one tell load from cost): from the
+# moment the process is started to its "first frame shown" line, said right after the present.
+starts=()
+for _ in 1 2 3 4 5; do
+  rm -f "$work/seen"
+  start=$(date +%s%N)
+  # The game's own lines go through a reader that notes the time of that line and reads on.
+  taskset -c 0,1 "$binary" "${args[@]}" 2> >(while IFS= read -r line; do
+    [[ $line == *"first frame shown"* && ! -s "$work/seen" ]] && date +%s%N >"$work/seen"
+  done) >/dev/null &
+  pid=$!
+  for _ in $(seq 1 500); do
+    [ -s "$work/seen" ] && break
+    sleep 0.02
+  done
+  [ -s "$work/seen" ] && starts+=($(( ($(cat "$work/seen") - start) / 1000000 )))
+  kill "$pid"; wait "$pid" 2>/dev/null || true
 done
+
+taskset -c 0,1 "$binary" "${args[@]}" >/dev/null 2>&1 &
+pid=$!
 sleep 2
 launch_cpu=$(cpu_of "$pid")
 before=$(cpu_of "$pid")
@@ -47,6 +60,5 @@ awk -v b="$before" -v a="$after" -v s="$seconds" -v t="$ticks" \
     'BEGIN { printf "CPU while falling: %.1f %% of a core\n", 100 * (a - b) / t / s }'
 awk -v p="$peak" 'BEGIN { printf "peak memory: %.0f MiB\n", p / 1024 }'
 awk -v c="$launch_cpu" -v t="$ticks" 'BEGIN { printf "CPU of the launch and its first 2 s: %.2f s\n", c / t }'
-if [ -n "$first" ]; then
-  awk -v s="$start" -v f="$first" 'BEGIN { printf "start to first frame: %.0f ms\n", 1000 * (f - s) }'
-fi
+sorted=$(printf '%s\n' "${starts[@]}" | sort -n | tr '\n' ' ')
+echo "start to first frame, ms (five starts, sorted): $sorted"
