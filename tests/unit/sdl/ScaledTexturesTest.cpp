@@ -30,13 +30,13 @@ sf::Image busy(int w, int h) {
   return image;
 }
 
-sf::Image oneColour(int w, int h) {
+sf::Image oneColour(int w, int h, std::uint8_t alpha) {
   sf::Image image(w, h);
   for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
     image.rgba[i] = 20;
-    image.rgba[i + 1] = 30;
+    image.rgba[i + 1] = 130;
     image.rgba[i + 2] = 60;
-    image.rgba[i + 3] = 150;
+    image.rgba[i + 3] = alpha;
   }
   return image;
 }
@@ -91,7 +91,9 @@ long differingPixels(const sf::Image& a, const sf::Image& b) {
 // that the kept scaled pictures are drawn as well as the new ones.
 TEST(ScaledTextures, DrawTheVeryPixelsOfSdlsOwnScaling) {
   sf::SpriteLibrary::shared().add("scaled_busy", busy(37, 23));
-  sf::SpriteLibrary::shared().add("scaled_shade", oneColour(8, 8));
+  sf::SpriteLibrary::shared().add("scaled_shade", oneColour(8, 8, 150));
+  sf::SpriteLibrary::shared().add("scaled_half", oneColour(8, 8, 128));
+  sf::SpriteLibrary::shared().add("scaled_dark", oneColour(4, 4, 179));
   const std::vector<Placed> sprites = {
       {"scaled_shade", 0.0f, 0.0f, 2000.0f, 2000.0f, 1.0f, 1.0f},   // a full-screen shade, clipped
       {"scaled_busy", -100.3f, 200.7f, 55.5f, 34.7f, 1.0f, 1.0f},   // enlarged
@@ -99,6 +101,9 @@ TEST(ScaledTextures, DrawTheVeryPixelsOfSdlsOwnScaling) {
       {"scaled_busy", 10.0f, 10.0f, 37.0f, 23.0f, 1.0f, 1.0f},      // natural size
       {"scaled_shade", 100.0f, 300.0f, 333.3f, 77.7f, 0.5f, 1.0f},  // a small shade
       {"scaled_busy", 200.0f, -400.0f, 300.0f, 200.0f, 1.0f, 1.0f}, // much enlarged
+      {"scaled_half", -50.0f, -300.0f, 500.0f, 400.0f, 1.0f, 1.0f}, // a half-alpha shade
+      {"scaled_dark", 0.0f, 0.0f, 900.0f, 1500.0f, 1.0f, 1.0f},     // a dark shade over it all
+      {"scaled_dark", 30.0f, 50.0f, 200.0f, 100.0f, 1.0f, 0.3f},    // a tinted one
   };
   art::Fonts fonts;
   sf::HeadlessRuntime rt;
