@@ -70,7 +70,8 @@ std::vector<std::pair<std::string, sf::Image>> SpriteGenerator::paint(Fonts& fon
 }
 
 std::vector<std::string> SpriteGenerator::names(Fonts& fonts) {
-  TextSprites texts(fonts);
+  // The names alone: reading the Korean and Japanese fonts to choose languages is not needed.
+  TextSprites texts(fonts, true);
   std::vector<std::string> out;
   for (const auto& recipe : allRecipes(texts)) out.push_back(recipe.first);
   return out;

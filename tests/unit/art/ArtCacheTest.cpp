@@ -45,6 +45,17 @@ TEST(ArtCache, TheSecondStartReadsExactlyTheArtTheFirstMade) {
   expectSameClips(madeClips, GeneratedArt::clips());
 }
 
+// The key and the check of a cache file use the names alone, worked out without painting (and
+// without opening the Korean and Japanese fonts): they must be what painting gives, in order.
+TEST(ArtCache, TheNamesWithoutPaintingAreThoseOfWhatIsPainted) {
+  const sf::ArtBundle made = art::ArtCache::make(GeneratedArt::fonts());
+  std::vector<std::string> sprites, clips;
+  for (const auto& sprite : made.sprites) sprites.push_back(sprite.first);
+  for (const auto& clip : made.clips) clips.push_back(clip.name);
+  EXPECT_EQ(art::SpriteGenerator::names(GeneratedArt::fonts()), sprites);
+  EXPECT_EQ(art::SoundGenerator::names(), clips);
+}
+
 TEST(ArtCache, WithoutADirectoryNothingIsKept) {
   art::ArtCache none{std::string()};
   sf::SpriteLibrary sprites;
