@@ -15,11 +15,12 @@ export XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" LIBGL_ALWAYS_SOFT
 args=(--window 540x960 --scene CLASSIC --data-dir "$work/data" --ads off ${STACKFALL_ARGS:-})
 ticks=$(getconf CLK_TCK)
 
-Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of our own: Xvfb picks a free number and says which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=:97
-sleep 1
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
 
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
