@@ -15,6 +15,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool adsOff = false;
+  bool noArtCache = false;
   bool testBuild = false;
   bool debugKeys = false;
   std::optional<std::string> dataDir;

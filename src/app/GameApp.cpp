@@ -9,10 +9,10 @@
 #include "app/MoreLayout.h"
 #include "app/ReplayWatch.h"
 #include "app/SceneRegistry.h"
+#include "art/ArtCache.h"
 #include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
-#include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
 #include "platform/Assets.h"
@@ -93,11 +93,11 @@ sf::RelaySettings relaySettings(const AppOptions& options) {
   return settings;
 }
 
-void generateArt(art::Fonts& fonts) {
-  auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
-  art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+// From the art cache when it holds this build's art, else painted and synthesized afresh.
+void generateArt(art::Fonts& fonts, bool useCache) {
+  art::ArtCache cache(useCache ? art::ArtCache::defaultDirectory() : std::string());
+  cache.fill(sf::SpriteLibrary::shared(), sf::ClipLibrary::shared(), fonts);
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
-  sounds.get();
 }
 
 std::optional<sf::Replay> loadReplay(const std::string& path) {
@@ -135,7 +135,7 @@ int GameApp::run() {
   if (options_.verifyReplay || options_.replay) {
     sf::Assets::setRoot(findAssets(options_.assetsDir));
     loadConfig(sf::Assets::root(), std::string());
-    generateArt(fonts);
+    generateArt(fonts, !options_.noArtCache);
     return options_.verifyReplay ? verifyReplay(*options_.verifyReplay) : watchReplay(fonts, *options_.replay);
   }
 
@@ -197,8 +197,11 @@ int GameApp::run() {
   // Nothing is sent until a battle connects.
   relay_ = std::make_unique<sf::AsioRelay>(relaySettings(options_));
 
-  generateArt(fonts);
-  const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  // The art comes while the window opens: reading or making it and starting the display take
+  // about as long as each other, and the first scene needs both.
+  std::future<void> art = std::async(std::launch::async, [&] { generateArt(fonts, !options_.noArtCache); });
+  const int code =
+      options_.headless ? runHeadless(fonts, prefs, firstScene, art) : runWindow(fonts, prefs, firstScene, art);
   sf::Services::setWebDownload(nullptr);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);
@@ -222,17 +225,18 @@ void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   NativeManager::debugKeys = options.debugKeys;
 }
 
-void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art) {
+  art.get();
   engine.setRelay(relay_.get());
   wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }
 
-int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
   sf::HeadlessRuntime rt(1.0f / 120.0f, &prefs);
   sf::OffscreenCapture capture(rt.engine(), fonts);
   sf::Services::setScreenCapture(&capture);
-  startScene(rt.engine(), firstScene);
+  startScene(rt.engine(), firstScene, art);
   rt.advance(options_.advanceSeconds);
   sf::Services::setScreenCapture(nullptr);
   return writeScreenshot(rt.engine(), fonts);
@@ -247,7 +251,7 @@ int GameApp::writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const {
   return 1;
 }
 
-int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
   // The backends outlive the engine: components still stop their sounds as the engine goes.
   sf::NullAudio silence;
   std::unique_ptr<sf::AudioBackend> audio;
@@ -279,7 +283,7 @@ int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& f
     if (library && !library->save(replay, error)) sf::Log::line("the replay of this game was not kept: " + error);
   });
   if (library) engine.setFrameObserver(&recorder);
-  startScene(engine, firstScene);
+  startScene(engine, firstScene, art);
   window->run();
   recorder.finish();
   engine.setFrameObserver(nullptr);
