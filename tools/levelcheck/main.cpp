@@ -16,16 +16,9 @@
 #include <vector>
 
 #include "ProgressBar.h"
+#include "StagePlay.h"
 #include "WorkerPool.h"
-#include "app/SceneRegistry.h"
-#include "bot/BotPlayer.h"
-#include "core/Vars.h"
-#include "modes/GameManager.h"
-#include "modes/missionManager.h"
 #include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/null/HeadlessRuntime.h"
 
 namespace {
 
@@ -40,11 +33,6 @@ struct Options {
   int jobs = static_cast<int>(std::thread::hardware_concurrency());
   std::string assets = STACKFALL_SOURCE_DIR "/assets";
   std::string out;
-};
-
-struct Outcome {
-  bool won = false;
-  int pieces = 0;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -66,56 +54,6 @@ bool parse(int argc, char** argv, Options& o) {
     else return false;
   }
   return argc % 2 == 1;
-}
-
-// What the missions still ask for, as the bot's weights.
-ScoreWeights weightsFor(const missionManager& m) {
-  ScoreWeights w = ScoreWeights::strong();
-  const int kinds[] = {m.missionClear_1 ? 0 : m.missionNum_1, m.missionClear_2 ? 0 : m.missionNum_2};
-  const int counts[] = {m.missionCount_1, m.missionCount_2};
-  for (int i = 0; i < 2; ++i) {
-    if (kinds[i] == 1 || kinds[i] == 2) w = w.wantingRows(std::max(1, counts[i]));
-  }
-  for (int kind : kinds) {
-    if (kind >= 3 && kind <= 5) w = w.wantingRowsAtOnce(kind - 1);
-  }
-  return w;
-}
-
-Outcome playStage(int stage, int seed, const Options& o) {
-  const auto quiet = sf::Log::setSink([](const std::string&) {});
-  Vars::resetToInitial();
-  sf::Random::seed(static_cast<std::uint64_t>(stage) * 1000003u + static_cast<std::uint64_t>(seed));
-  Outcome outcome;
-  {
-    sf::HeadlessRuntime rt(1.0f / 60.0f);
-    SceneRegistry::registerAll(rt.engine().scenes());
-    Vars::level = stage;
-    rt.loadScene("LEVEL");
-    auto* game = rt.component<GameManager>(GameManager::objectName);
-    if (game) {
-      auto& bot = rt.engine().createObject("Bot").addComponent<BotPlayer>();
-      bot.drive(*game, PieceStyle{Vars::mode, Vars::rotae}, BotStrength::Strong);
-      int lastKinds = -1;
-      // A stage that never starts or stalls is lost once its time is up.
-      for (int frame = 0; frame < o.pieces * 240; ++frame) {
-        rt.step();
-        const missionManager* m = game->mManager;
-        if (m && m->bothComplete() && game->isStart) {
-          outcome.won = true;
-          break;
-        }
-        if (game->gameEnd || bot.piecesPlayed() >= o.pieces) break;
-        if (!m) continue;
-        const int kinds = (m->missionClear_1 ? 0 : m->missionNum_1) * 100 + (m->missionClear_2 ? 0 : m->missionNum_2);
-        if (kinds != lastKinds) bot.setWeights(weightsFor(*m));
-        lastKinds = kinds;
-      }
-      outcome.pieces = bot.piecesPlayed() + 1;
-    }
-  }
-  sf::Log::setSink(quiet);
-  return outcome;
 }
 
 // Ranks from 1, ties sharing their mean rank.
@@ -203,7 +141,7 @@ int main(int argc, char** argv) {
   const auto answers = WorkerPool::run(
       jobs, o.jobs,
       [&](int job, const WorkerPool::Progress&) {
-        const Outcome r = playStage(checked[static_cast<std::size_t>(job / o.seeds)], job % o.seeds, o);
+        const StagePlay r = StagePlay::play(checked[static_cast<std::size_t>(job / o.seeds)], job % o.seeds, o.pieces);
         return std::string(r.won ? "1 " : "0 ") + std::to_string(r.pieces);
       },
       [&](double done) { bar.show(static_cast<int>(done)); });
