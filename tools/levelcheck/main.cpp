@@ -91,6 +91,28 @@ struct StageResult {
   double meanPieces = 0.0;  // over the seeds won; the budget when none was
 };
 
+// The curve per 100 stages: the share of seeds won and the pieces used, on average.
+std::string curve(const std::vector<StageResult>& results, const Options& o) {
+  std::ostringstream md;
+  md << "## The curve per 100 stages\n\n| Stages | Seeds won | Pieces used |\n|---|---|---|\n";
+  for (std::size_t i = 0; i < results.size();) {
+    const int block = (results[i].stage - 1) / 100;
+    int won = 0, runs = 0, count = 0;
+    double pieces = 0.0;
+    for (; i < results.size() && (results[i].stage - 1) / 100 == block; ++i) {
+      won += results[i].won;
+      runs += o.seeds;
+      pieces += results[i].meanPieces;
+      ++count;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "| %d–%d | %.0f%% | %.1f |\n", block * 100 + 1, block * 100 + 100,
+                  100.0 * won / std::max(1, runs), pieces / std::max(1, count));
+    md << line;
+  }
+  return md.str();
+}
+
 std::string report(const std::vector<StageResult>& results, const Options& o, const std::string& command) {
   int clearedOnce = 0, early = 0, earlyGood = 0;
   std::vector<double> numbers, pieces;
@@ -114,7 +136,8 @@ std::string report(const std::vector<StageResult>& results, const Options& o, co
   std::snprintf(buffer, sizeof buffer, "%.3f", rho);
   md << "- Spearman's rank correlation of the stage number with the pieces used (the budget where no seed "
         "was won): "
-     << buffer << "\n\nThe arcade levels wait for the arcade mode.\n\n| Stage | Cleared | Pieces used | Seeds won |\n|---|---|---|---|\n";
+     << buffer << "\n\nThe arcade levels wait for the arcade mode.\n\n" << curve(results, o) << "\n## Every stage\n\n"
+     << "| Stage | Cleared | Pieces used | Seeds won |\n|---|---|---|---|\n";
   for (const StageResult& r : results) {
     std::snprintf(buffer, sizeof buffer, "%.1f", r.meanPieces);
     md << "| " << r.stage << " | " << (r.won > 0 ? "yes" : "no") << " | " << (r.won > 0 ? buffer : "-") << " | " << r.won
