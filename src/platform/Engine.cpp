@@ -83,6 +83,8 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::frame(float dt) {
+  // First of all: a replay being watched gives the frame its input and may stand the game still.
+  if (observer_) observer_->frameStarting(*this, dt);
   // Behind a modal panel only the panel runs, and the game's clock stands still.
   GameObject* modal = modal_.get();
   deltaTime_ = dt;
@@ -101,6 +103,7 @@ void Engine::frame(float dt) {
   runDestroys();
   if (!modal) applySceneLoad();
   graveyard_.clear();
+  if (observer_) observer_->frameEnded(*this, dt);
 }
 
 void Engine::collectComponents(GameObject& node, std::vector<Component*>& out) {

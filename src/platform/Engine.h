@@ -27,6 +27,17 @@ struct ScreenInfo {
 // and a requested scene load happens.
 class Relay;
 
+class Engine;
+
+// Told of every frame, at its start (before the input becomes the frame's) and at its end: a
+// replay being recorded or watched.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void frameStarting(Engine& engine, float dt) = 0;
+  virtual void frameEnded(Engine& engine, float dt) = 0;
+};
+
 class Engine {
  public:
   Engine();
@@ -54,6 +65,9 @@ class Engine {
   // every frame, so game code meets them between frames on the main thread.
   Relay* relay() const { return relay_; }
   void setRelay(Relay* relay) { relay_ = relay; }
+  // At most one observer; nullptr removes it.
+  void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
+  FrameObserver* frameObserver() const { return observer_; }
 
   GameObject& sceneRoot() { return *sceneRoot_; }
   GameObject& persistentRoot() { return *persistentRoot_; }
@@ -146,6 +160,7 @@ class Engine {
   Prefs* prefs_ = nullptr;
   AudioBackend* audio_ = nullptr;
   Relay* relay_ = nullptr;
+  FrameObserver* observer_ = nullptr;
   std::unique_ptr<GameObject> sceneRoot_;
   std::unique_ptr<GameObject> persistentRoot_;
   // The components of the frame walk in tree order: every one of an active object, but those

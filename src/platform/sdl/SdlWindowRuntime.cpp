@@ -124,7 +124,10 @@ void SdlWindowRuntime::run() {
     }
     updateView();
     matchVsync();
-    engine_.frame(dt);
+    if (driver_)
+      driver_(dt);
+    else
+      engine_.frame(dt);
     show();
     waitForNextFrame(last);
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ class SdlWindowRuntime : public ScreenCapture {
   SdlWindowRuntime& operator=(const SdlWindowRuntime&) = delete;
 
   void run();
+  // Replaces the one engine.frame(dt) of each loop turn, dt being the real frame time: a replay
+  // being watched runs none, one or several of its recorded frames instead.
+  void setFrameDriver(std::function<void(float dt)> driver) { driver_ = std::move(driver); }
   // The current scene drawn again into the back buffer and read back, opaque; it is not shown,
   // as the next frame draws over it. For pictures of the screen such as a save's cover image.
   Image readPixels();
@@ -63,6 +67,7 @@ class SdlWindowRuntime : public ScreenCapture {
   void waitForNextFrame(Uint64 previousFrameEnd) const;
 
   Engine& engine_;
+  std::function<void(float dt)> driver_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   // Both hold SDL objects of the renderer and are let go before it.
