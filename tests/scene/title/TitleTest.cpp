@@ -38,7 +38,7 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
 TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
   TitleManager& title = load();
   const std::size_t before = run.sounds();
-  for (const char* missing : {"levelBtn", "arcadeBtn", "multiBtn"}) {
+  for (const char* missing : {"levelBtn", "multiBtn"}) {
     ASSERT_TRUE(run.rt.pressButton(missing)) << missing;
     EXPECT_FALSE(title.isClick) << missing;
   }
@@ -50,6 +50,15 @@ TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
   ASSERT_TRUE(run.rt.pressButton("classicBtn"));
   run.rt.advance(0.5f);
   EXPECT_EQ(run.scene(), "CLASSIC");
+}
+
+TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
+  load();
+  ASSERT_TRUE(run.rt.pressButton("arcadeBtn"));
+  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_on");
+  run.rt.advance(0.5f);
+  EXPECT_EQ(run.scene(), "ARCADE");
+  EXPECT_NE(run.rt.find("ArcadeManager"), nullptr);
 }
 
 TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {

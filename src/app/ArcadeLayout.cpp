@@ -1,0 +1,70 @@
+#include "app/ArcadeLayout.h"
+
+#include "app/LevelPanels.h"
+#include "app/PlayFieldLayout.h"
+#include "app/PlayPanels.h"
+#include "app/ShopLayout.h"
+#include "modes/ArcadeManager.h"
+#include "modes/missionManager.h"
+#include "platform/ui/TextureView.h"
+#include "platform/ui/UiKit.h"
+
+namespace {
+
+using D = PlayFieldLayout;
+constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
+constexpr sf::Color pale{0.75f, 0.82f, 1.0f, 1.0f};
+constexpr float boardX = -104.0f;
+constexpr float topBarY = 604.0f;
+constexpr float sideX = 238.0f;
+
+sf::Label& captioned(sf::GameObject& panel, const char* name, const char* caption, float x, int size) {
+  uikit::label(panel, std::string(name) + "Caption", caption, x - 8, topBarY, 22, D::boardDepth + 1, pale)
+      .align = sf::Label::Align::Right;
+  auto& value = uikit::label(panel, name, "0", x, topBarY, size, D::boardDepth + 1, gold);
+  value.setSize(150, 48);
+  value.align = sf::Label::Align::Left;
+  return value;
+}
+
+void buildTopBar(sf::GameObject& panel, ArcadeManager& game) {
+  game.stageTxt = &captioned(panel, "stageTxt", "ROUND", -220, 36);
+  game.bestScoreTxt = &captioned(panel, "bestScoreTxt", "BEST", -20, 30);
+  PlayPanels::goldCounter(panel, game, sideX, topBarY);
+}
+
+void buildSide(sf::GameObject& side, ArcadeManager& game, missionManager& missions) {
+  uikit::sprite(side, "scoreFrame", "score_frame", 0, 6, D::boardDepth).setSize(200, 80);
+  uikit::label(side, "scoreTitle", "SCORE", 0, 26, 18, D::boardDepth + 1, pale);
+  game.scoreTxt = &uikit::label(side, "scoreTxt", "0", 0, -6, 30, D::boardDepth + 1);
+  game.scoreTxt->setSize(200, 40);
+  LevelPanels::missionDisplays(side, missions, -92);
+  uikit::button(side, "pauseBtn", "btn_pause", -50, -262, D::boardDepth + 1, &game.gameObject(), "pause");
+  uikit::button(side, "bgBtn", "btn_bg", 50, -262, D::boardDepth + 1, &game.gameObject(), "changeBg");
+}
+
+}  // namespace
+
+void ArcadeLayout::build(sf::GameObject& root) {
+  sf::GameObject& background = uikit::node(root, "bg", 0, 0);
+  background.addComponent<sf::TextureView>("bg_1").depth = 0;
+  sf::GameObject& uiRoot = uikit::node(root, "UI Root", 0, 0);
+  sf::GameObject& managerObject = uikit::node(root, ArcadeManager::objectName, 0, 0);
+  auto& game = managerObject.addComponent<ArcadeManager>();
+  auto& missions = uikit::node(root, "missionManager", 0, 0).addComponent<missionManager>();
+  game.mManager = &missions;
+  game.bg = &background;
+  const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
+  buildTopBar(*parts.panel, game);
+  buildSide(*parts.sideColumn, game, missions);
+  LevelPanels::bonusRows(*parts.panel, game, boardX);
+  PlayPanels::readyImage(uiRoot, game);
+  PlayPanels::pause(uiRoot, game,
+                    {{"resumeBtn", "btn_resume", "RESUME", "resume"},
+                     {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
+                     {"homeBtn", "btn_home", "HOME", "home"}});
+  PlayPanels::continueOffer(uiRoot, game, "The round starts again,", "your score stays.");
+  LevelPanels::continueLabel(game, "cuntinueResultTxt");
+  LevelPanels::result(uiRoot, game);
+  game.shopPanel = [](sf::GameObject& parent) -> sf::GameObject& { return ShopLayout::build(parent); };
+}
