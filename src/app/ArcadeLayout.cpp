@@ -1,5 +1,7 @@
 #include "app/ArcadeLayout.h"
 
+#include <string>
+
 #include "app/LevelPanels.h"
 #include "app/PlayFieldLayout.h"
 #include "app/PlayPanels.h"
@@ -18,18 +20,23 @@ constexpr float boardX = -104.0f;
 constexpr float topBarY = 604.0f;
 constexpr float sideX = 238.0f;
 
+// A small caption that ends just left of x, and the value that starts at x.
 sf::Label& captioned(sf::GameObject& panel, const char* name, const char* caption, float x, int size) {
-  uikit::label(panel, std::string(name) + "Caption", caption, x - 8, topBarY, 22, D::boardDepth + 1, pale)
-      .align = sf::Label::Align::Right;
-  auto& value = uikit::label(panel, name, "0", x, topBarY, size, D::boardDepth + 1, gold);
-  value.setSize(150, 48);
+  constexpr float captionWidth = 120.0f;
+  constexpr float valueWidth = 160.0f;
+  auto& title = uikit::label(panel, std::string(name) + "Caption", caption, x - 10 - captionWidth / 2, topBarY - 2, 22,
+                             D::boardDepth + 1, pale);
+  title.setSize(captionWidth, 30);
+  title.align = sf::Label::Align::Right;
+  auto& value = uikit::label(panel, name, "0", x + valueWidth / 2, topBarY, size, D::boardDepth + 1, gold);
+  value.setSize(valueWidth, 48);
   value.align = sf::Label::Align::Left;
   return value;
 }
 
 void buildTopBar(sf::GameObject& panel, ArcadeManager& game) {
-  game.stageTxt = &captioned(panel, "stageTxt", "ROUND", -220, 36);
-  game.bestScoreTxt = &captioned(panel, "bestScoreTxt", "BEST", -20, 30);
+  game.stageTxt = &captioned(panel, "stageTxt", "ROUND", -230, 36);
+  game.bestScoreTxt = &captioned(panel, "bestScoreTxt", "BEST", 0, 30);
   PlayPanels::goldCounter(panel, game, sideX, topBarY);
 }
 
