@@ -14,21 +14,16 @@
 namespace {
 
 using D = PlayFieldLayout;
-constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
-constexpr sf::Color pale{0.75f, 0.82f, 1.0f, 1.0f};
-constexpr float boardX = -104.0f;
-constexpr float topBarY = 604.0f;
-constexpr float sideX = 238.0f;
 
 // A small caption that ends just left of x, and the value that starts at x.
 sf::Label& captioned(sf::GameObject& panel, const char* name, const char* caption, float x, int size) {
   constexpr float captionWidth = 120.0f;
   constexpr float valueWidth = 160.0f;
-  auto& title = uikit::label(panel, std::string(name) + "Caption", caption, x - 10 - captionWidth / 2, topBarY - 2, 22,
-                             D::boardDepth + 1, pale);
+  auto& title = uikit::label(panel, std::string(name) + "Caption", caption, x - 10 - captionWidth / 2, D::topBarY - 2, 22,
+                             D::boardDepth + 1, D::pale);
   title.setSize(captionWidth, 30);
   title.align = sf::Label::Align::Right;
-  auto& value = uikit::label(panel, name, "0", x + valueWidth / 2, topBarY, size, D::boardDepth + 1, gold);
+  auto& value = uikit::label(panel, name, "0", x + valueWidth / 2, D::topBarY, size, D::boardDepth + 1, D::gold);
   value.setSize(valueWidth, 48);
   value.align = sf::Label::Align::Left;
   return value;
@@ -37,12 +32,12 @@ sf::Label& captioned(sf::GameObject& panel, const char* name, const char* captio
 void buildTopBar(sf::GameObject& panel, ArcadeManager& game) {
   game.stageTxt = &captioned(panel, "stageTxt", "ROUND", -230, 36);
   game.bestScoreTxt = &captioned(panel, "bestScoreTxt", "BEST", 0, 30);
-  PlayPanels::goldCounter(panel, game, sideX, topBarY);
+  PlayPanels::goldCounter(panel, game, D::sideX, D::topBarY);
 }
 
 void buildSide(sf::GameObject& side, ArcadeManager& game, missionManager& missions) {
   uikit::sprite(side, "scoreFrame", "score_frame", 0, 6, D::boardDepth).setSize(200, 80);
-  uikit::label(side, "scoreTitle", "SCORE", 0, 26, 18, D::boardDepth + 1, pale);
+  uikit::label(side, "scoreTitle", "SCORE", 0, 26, 18, D::boardDepth + 1, D::pale);
   game.scoreTxt = &uikit::label(side, "scoreTxt", "0", 0, -6, 30, D::boardDepth + 1);
   game.scoreTxt->setSize(200, 40);
   LevelPanels::missionDisplays(side, missions, -92);
@@ -64,7 +59,7 @@ void ArcadeLayout::build(sf::GameObject& root) {
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
   buildTopBar(*parts.panel, game);
   buildSide(*parts.sideColumn, game, missions);
-  LevelPanels::bonusRows(*parts.panel, game, boardX);
+  LevelPanels::bonusRows(*parts.panel, game);
   PlayPanels::readyImage(uiRoot, game);
   PlayPanels::pause(uiRoot, game,
                     {{"resumeBtn", "btn_resume", "RESUME", "resume"},

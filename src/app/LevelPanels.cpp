@@ -12,7 +12,6 @@
 namespace {
 
 using D = PlayFieldLayout;
-constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
 constexpr float missionStep = 86.0f;
 
 // The last five rows of the bonus count pop harder and brighter, the last one most.
@@ -48,15 +47,15 @@ void LevelPanels::missionDisplays(sf::GameObject& side, missionManager& missions
   }
 }
 
-void LevelPanels::bonusRows(sf::GameObject& panel, LevelSession& game, float boardX) {
+void LevelPanels::bonusRows(sf::GameObject& panel, LevelSession& game) {
   sf::GameObject& rows = uikit::node(panel, "bonusRows", 0, 0);
   for (int i = 0; i < LevelSession::bonusImages; ++i) {
     const int row = Levels::rows - 1 - i;
-    sf::GameObject& image = uikit::node(rows, "clearImg_" + std::to_string(i), boardX, Board::placePosition(row, 0).y);
+    sf::GameObject& image = uikit::node(rows, "clearImg_" + std::to_string(i), D::boardX, Board::placePosition(row, 0).y);
     auto& bar = uikit::sprite(image, "bar", "row_flash", 0, 0, D::effectDepth);
     bar.setSize(440, 40);
     bar.setAlpha(0.55f + 0.02f * static_cast<float>(i));
-    uikit::label(image, "points", "+" + std::to_string(10 * (i + 1)), 0, 0, 26, D::effectDepth + 1, gold).setSize(200, 36);
+    uikit::label(image, "points", "+" + std::to_string(10 * (i + 1)), 0, 0, 26, D::effectDepth + 1, D::gold).setSize(200, 36);
     auto& animator = image.addComponent<sf::Animator>();
     for (int k = 1; k <= 5; ++k) animator.addClip("end_" + std::to_string(k), bonusClip(k));
     image.setActive(false);

@@ -16,7 +16,8 @@ class LevelPanels {
   static sf::GameObject& missionSlot(sf::GameObject& parent, const std::string& name, float x, float y, int depth);
   // The displays "mission_1" and "mission_2", framed, from y downwards.
   static void missionDisplays(sf::GameObject& side, missionManager& missions, float y);
-  static void bonusRows(sf::GameObject& panel, LevelSession& game, float boardX);
+  // One image over each row of the board, from the top down.
+  static void bonusRows(sf::GameObject& panel, LevelSession& game);
   static void result(sf::GameObject& root, LevelSession& game);
   // "LEVEL" and the number on the continue offer, under its title.
   static void continueLabel(LevelSession& game, const char* name);

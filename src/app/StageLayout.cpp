@@ -12,18 +12,13 @@
 namespace {
 
 using D = PlayFieldLayout;
-constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
-constexpr sf::Color pale{0.75f, 0.82f, 1.0f, 1.0f};
-constexpr float boardX = -104.0f;
-constexpr float topBarY = 604.0f;
-constexpr float sideX = 238.0f;
 
 void buildSide(sf::GameObject& panel, sf::GameObject& side, GameManager& game, missionManager& missions) {
-  game.stageTxt = &uikit::label(panel, "stageTxt", "LEVEL", boardX, topBarY, 36, D::boardDepth + 1, gold);
+  game.stageTxt = &uikit::label(panel, "stageTxt", "LEVEL", D::boardX, D::topBarY, 36, D::boardDepth + 1, D::gold);
   game.stageTxt->setSize(400, 48);
-  PlayPanels::goldCounter(panel, game, sideX, topBarY);
+  PlayPanels::goldCounter(panel, game, D::sideX, D::topBarY);
   uikit::sprite(side, "scoreFrame", "score_frame", 0, 6, D::boardDepth).setSize(200, 80);
-  uikit::label(side, "scoreTitle", "SCORE", 0, 26, 18, D::boardDepth + 1, pale);
+  uikit::label(side, "scoreTitle", "SCORE", 0, 26, 18, D::boardDepth + 1, D::pale);
   game.scoreTxt = &uikit::label(side, "scoreTxt", "0", 0, -6, 30, D::boardDepth + 1);
   game.scoreTxt->setSize(200, 40);
   LevelPanels::missionDisplays(side, missions, -92);
@@ -40,7 +35,7 @@ void buildPreview(sf::GameObject& root, GameManager& game, missionManager& missi
   sf::GameObject& panel = uikit::node(root, "missionPreviewPanel", 0, 0);
   uikit::shade(panel, "panel_dim", D::panelDepth);
   uikit::sprite(panel, "frame", "panel_small", 0, -50, D::panelDepth + 1);
-  uikit::label(panel, "title", "MISSION", 0, 92, 44, D::panelDepth + 2, gold);
+  uikit::label(panel, "title", "MISSION", 0, 92, 44, D::panelDepth + 2, D::gold);
   missions.levelTxt = &uikit::panelText(panel, "levelTxt", "LEVEL", 0, 40, 28, D::panelDepth + 2);
   missions.missionPreview_1 = &previewItem(panel, "missionPreview_1", -20);
   missions.missionPreview_2 = &previewItem(panel, "missionPreview_2", -140);
@@ -82,7 +77,7 @@ void StageLayout::build(sf::GameObject& root) {
   game.bg = &background.gameObject();
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
   buildSide(*parts.panel, *parts.sideColumn, game, missions);
-  LevelPanels::bonusRows(*parts.panel, game, boardX);
+  LevelPanels::bonusRows(*parts.panel, game);
   PlayPanels::readyImage(uiRoot, game);
   buildPreview(uiRoot, game, missions);
   PlayPanels::pause(uiRoot, game,

@@ -36,16 +36,12 @@ int ArcadeManager::levelOfRound(int round) {
 
 void ArcadeManager::start() {
   prepareField();
-  makeStage();
-  if (readyImg) readyImg->enabled = false;
-  makeNextBlock();
   gameInit();
   showGold();
 }
 
 void ArcadeManager::gameInit() {
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   roundNum = 1;
   showLevelLabels();
   score = 0;

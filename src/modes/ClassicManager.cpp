@@ -12,16 +12,12 @@
 
 void ClassicManager::start() {
   prepareField();
-  makeStage();
-  if (readyImg) readyImg->enabled = false;
-  makeNextBlock();
   gameReset();
   showGold();
 }
 
 void ClassicManager::gameReset() {
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   isStart = false;
   hidePiece();
   board().clear();

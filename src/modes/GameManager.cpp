@@ -38,11 +38,8 @@ int GameManager::levelNumber() const { return Vars::level; }
 void GameManager::start() {
   prepareField();
   show(missionPreviewPanel, false);
-  makeStage();
   if (Vars::level == 0) Vars::level = defaultStage;
   loadLevel(Vars::level);
-  if (readyImg) readyImg->enabled = false;
-  makeNextBlock();
   showGold();
   closeReview();
 }

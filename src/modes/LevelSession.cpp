@@ -44,8 +44,7 @@ std::optional<LevelStatus> LevelSession::levelRules() const {
 }
 
 void LevelSession::resetField() {
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   for (int i = 0; i < std::min<int>(board().h(), static_cast<int>(clearImgArr.size())); ++i) show(clearImgArr[i], false);
   isStart = false;
   hidePiece();

@@ -80,6 +80,14 @@ void PlaySession::prepareField() {
   show(pausePanel, false);
   if (pausePanel) pausePanel->localPosition = {0, 0, 0};
   if (nextBlock) nextBlock->setNext();
+  makeStage();
+  if (readyImg) readyImg->enabled = false;
+  makeNextBlock();
+}
+
+void PlaySession::emptyHold() {
+  if (holdBtn && holdBlock) holdBlock->setNext();
+  hideHold();
 }
 
 void PlaySession::goAnim() { startReady(); }

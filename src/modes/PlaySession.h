@@ -99,8 +99,11 @@ class PlaySession : public BlockEngine {
   void backAction() override;
 
   // Common steps of the modes' scene start, routines and resets.
-  // The turn button's direction, the screen's proportion, the panels put away, the preview piece.
+  // The turn button's direction, the screen's proportion, the panels put away, the board's
+  // cells and the first next piece.
   void prepareField();
+  // The hold slot empty, its piece drawn as a preview.
+  void emptyHold();
   void startReady();
   // Play stands still with every panel of the last round gone.
   void enterReady();

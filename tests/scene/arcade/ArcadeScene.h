@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "services/ServiceIds.h"
 #include "support/FakeAdNetwork.h"
 #include "support/FakeGameServices.h"
+#include "support/LevelFile.h"
 #include "support/StackUp.h"
 #include "unit/prefs/LogCapture.h"
 #include "unit/prefs/TempDir.h"
@@ -53,15 +53,8 @@ struct ArcadeScene : ::testing::Test {
   // images, '.' empty).
   void writeLevel(int n, const std::string& mission1, const std::string& mission2,
                   const std::vector<std::string>& rowsFromBottom = {}, const std::string& status = plainStatus) {
-    std::vector<std::string> board(19, "0,0,0,0,0,0,0,0,0,0,0,");
-    for (std::size_t r = 0; r < rowsFromBottom.size(); ++r) {
-      std::string line;
-      for (char c : rowsFromBottom[r]) line += (c == '.' ? std::string("0") : std::string(1, c) + "0") + ",";
-      board[r] = line;
-    }
-    std::ofstream out(assets.file("map/" + std::to_string(10000 + n) + ".txt"));
-    out << status << "\n{\"mission1\":\"" << mission1 << "\",\"mission2\":\"" << mission2 << "\"}\n";
-    for (int r = 18; r >= 0; --r) out << board[static_cast<std::size_t>(r)] << "\n";
+    writeLevelFile(assets.file("map/" + std::to_string(10000 + n) + ".txt"), status, mission1, mission2,
+                   rowsFromBottom);
   }
   // Levels whose first park clears the round: both missions empty, an empty board.
   void writeQuickLevels(int from, int to, const std::string& status = plainStatus) {
