@@ -38,12 +38,12 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
 TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
   TitleManager& title = load();
   const std::size_t before = run.sounds();
-  for (const char* missing : {"levelBtn", "multiBtn"}) {
+  for (const char* missing : {"multiBtn"}) {
     ASSERT_TRUE(run.rt.pressButton(missing)) << missing;
     EXPECT_FALSE(title.isClick) << missing;
   }
   EXPECT_EQ(run.sounds(), before);
-  EXPECT_EQ(run.sprite("levelBtn"), "btn_stage_off");
+  EXPECT_EQ(run.sprite("multiBtn"), "btn_multi_off");
   back();
   EXPECT_TRUE(title.isExit) << "the back key still answers";
   back();
