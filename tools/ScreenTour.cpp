@@ -1,4 +1,4 @@
-// Walks the menus and plays the classic and stage scenes headless into each of their screens,
+// Walks the menus and plays the classic, stage and arcade scenes headless into each of their screens,
 // writing a picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
@@ -13,6 +13,7 @@
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
+#include "modes/ArcadeManager.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
 #include "modes/missionManager.h"
@@ -251,6 +252,67 @@ class SelectTour : public Walk {
   }
 };
 
+// The arcade scene on the game's own arcade levels: play, the bonus count, the round result
+// after the third clear, and the continue offer of round 4.
+class ArcadeTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    Vars::resetToInitial();
+    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+    rt_.prefs().setInt("gold", 20);
+    rt_.prefs().setInt("selectBlock", 2);
+    rt_.prefs().setInt("arcadeBestScore", 5200);
+    rt_.loadScene("ARCADE");
+    rt_.advance(0.5f);
+    auto* game = rt_.component<ArcadeManager>(ArcadeManager::objectName);
+    bool ok = rt_.pressButton("bgBtn");
+    for (int round = 1; round <= 3; ++round) {
+      rt_.advance(1.5f);
+      if (round == 3) {
+        game->mManager->checkLine(2);
+        game->score += 2870;
+        game->showScore();
+        rt_.advance(0.5f);
+        ok = shoot("arcade-play") && ok;
+      }
+      clearTheRound(*game);
+      // The park's last wait and the clear's fanfare, then part of the count.
+      rt_.advance(0.3f + 2.05f + 0.3f);
+      if (round == 3) ok = shoot("arcade-bonus") && ok;
+      rt_.advance(2.0f);
+    }
+    ok = shoot("arcade-result") && ok;
+    ok = rt_.pressButton("nextBtn") && ok;
+    // The interstitial before round 4, closed as soon as it lets the player.
+    rt_.advance(3.5f);
+    ok = rt_.pressButton("HouseAdClose") && ok;
+    rt_.advance(1.0f);
+    stackToTheTop(*game);
+    ok = shoot("arcade-continue") && ok;
+    sf::Assets::setRoot("");
+    return ok ? 0 : 1;
+  }
+
+ private:
+  // Both missions met, and a piece that parks ends the round.
+  void clearTheRound(ArcadeManager& game) {
+    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+  }
+
+  void stackToTheTop(ArcadeManager& game) {
+    for (int row = 3; row < 20; ++row) {
+      for (int col = 0; col < 11; ++col) {
+        if (col != (row * 4) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+      }
+    }
+    rt_.advance(3.0f);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,7 +332,8 @@ int main(int argc, char** argv) {
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
   const int select = SelectTour(fonts, argv[1]).run();
+  const int arcade = ArcadeTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  if (classic != 0 || stage != 0 || select != 0) return 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0) return 1;
   return services ? 0 : 1;
 }
