@@ -304,3 +304,19 @@ TEST_F(ArcadeTest, ARoundWhoseLevelCannotStartStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArcadeTest, EveryArcadeLevelTheGameShipsStartsARound) {
+  sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+  load();
+  for (int level = 1; level <= ArcadeManager::arcadeLevels; ++level) {
+    SCOPED_TRACE(level);
+    game->loadLevel(level);
+    EXPECT_GT(untilPlay(), 0.0);
+    EXPECT_FALSE(game->mManager->bothComplete()) << "a round with nothing to do would clear at its first park";
+  }
+  EXPECT_EQ(levelsRead().size(), 31u);
+}
+
+}  // namespace
