@@ -61,10 +61,7 @@ void ArcadeLayout::build(sf::GameObject& root) {
   buildSide(*parts.sideColumn, game, missions);
   LevelPanels::bonusRows(*parts.panel, game);
   PlayPanels::readyImage(uiRoot, game);
-  PlayPanels::pause(uiRoot, game,
-                    {{"resumeBtn", "btn_resume", "RESUME", "resume"},
-                     {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
-                     {"homeBtn", "btn_home", "HOME", "home"}});
+  PlayPanels::pauseWithShop(uiRoot, game);
   PlayPanels::continueOffer(uiRoot, game, "The round starts again,", "your score stays.");
   LevelPanels::continueLabel(game, "cuntinueResultTxt");
   LevelPanels::result(uiRoot, game);

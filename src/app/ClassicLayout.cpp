@@ -44,11 +44,7 @@ void ClassicLayout::build(sf::GameObject& root) {
   game.boxPoint = &uikit::node(*game.controller, "boxPoint", 1000, 0);
   buildSideLabels(*parts.sideColumn, game);
   PlayPanels::readyImage(uiRoot, game);
-  // The shop opens from here, where play stands still, not over a running game.
-  PlayPanels::pause(uiRoot, game,
-                    {{"resumeBtn", "btn_resume", "RESUME", "resume"},
-                     {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
-                     {"homeBtn", "btn_home", "HOME", "home"}});
+  PlayPanels::pauseWithShop(uiRoot, game);
   PlayPanels::continueOffer(uiRoot, game, "The board is wiped,", "your score stays.");
   buildResult(uiRoot, game);
   game.shopPanel = [](sf::GameObject& parent) -> sf::GameObject& { return ShopLayout::build(parent); };

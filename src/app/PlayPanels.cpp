@@ -36,6 +36,13 @@ void PlayPanels::pause(sf::GameObject& root, PlaySession& game, std::initializer
   game.pausePanel = &panel;
 }
 
+void PlayPanels::pauseWithShop(sf::GameObject& root, PlaySession& game) {
+  pause(root, game,
+        {{"resumeBtn", "btn_resume", "RESUME", "resume"},
+         {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
+         {"homeBtn", "btn_home", "HOME", "home"}});
+}
+
 void PlayPanels::continueOffer(sf::GameObject& root, PlaySession& game, const char* pitch, const char* pitch2) {
   sf::GameObject& panel = base(root, "continuePanel", "panel_medium", "CONTINUE?", 290);
   uikit::sprite(panel, "icon", "icon_score", 0, 175, D::panelDepth + 2).gameObject().localScale = {1.6f, 1.6f, 1};
