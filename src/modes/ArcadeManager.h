@@ -35,8 +35,6 @@ class ArcadeManager : public LevelSession {
   // The arcade level round r plays: r up to 30, then 20 to 29 over and over.
   static int levelOfRound(int round);
 
-  int background() const { return bgNum; }
-
  protected:
   void onGameOver() override;
   void showLoss() override;
