@@ -320,3 +320,25 @@ TEST_F(ArcadeTest, EveryArcadeLevelTheGameShipsStartsARound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArcadeTest, AWatchedAdContinuesTheRoundWhenTheAdControllerCallsBack) {
+  writeLevel(1, "2_50", "0_0", {"1111....111"});
+  load();
+  FakeAdNetwork::FakeAd* continueAd = network.live.at(1);
+  continueAd->finishLoad(true);
+  forceGameOver();
+  ASSERT_TRUE(rt.pressButton("continueBtn_ad"));
+  EXPECT_EQ(continueAd->shows, 1);
+  rt.advance(2.0f);
+  EXPECT_NE(game->board().value(15, 5), 0) << "nothing is wiped while the ad runs";
+  continueAd->close(true);
+  rt.advance(0.35f + 20 * 0.05f + 1.0f);
+  EXPECT_EQ(game->board().value(15, 5), 0);
+  EXPECT_NE(game->board().value(0, 0), 0) << "the round's starting board is back";
+  EXPECT_GT(untilPlay(), 0.0);
+  EXPECT_EQ(text("stageTxt"), "1");
+}
+
+}  // namespace
