@@ -46,6 +46,32 @@ class Walk {
   bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
 
  protected:
+  // A fresh state on the game's own level files, with the gold and skin given.
+  void onOwnLevels(int gold, int skin) {
+    Vars::resetToInitial();
+    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+    rt_.prefs().setInt("gold", gold);
+    rt_.prefs().setInt("selectBlock", skin);
+  }
+
+  // Both missions met, and a piece that parks ends the level.
+  static void meetMissionsAndPark(LevelSession& game) {
+    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+  }
+
+  // Stacks the board from fromRow to the top, one hole a row where stride puts it; the next
+  // piece cannot enter.
+  void stackToTheTop(BlockEngine& game, int fromRow, int stride) {
+    for (int row = fromRow; row < 20; ++row) {
+      for (int col = 0; col < 11; ++col) {
+        if (col != (row * stride) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+      }
+    }
+    rt_.advance(3.0f);
+  }
+
   static HouseAdNetwork::Settings alwaysFilled() {
     HouseAdNetwork::Settings settings;
     settings.fillRate = 1.0f;
@@ -167,10 +193,7 @@ class StageTour : public Walk {
   using Walk::Walk;
 
   int run() {
-    Vars::resetToInitial();
-    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
-    rt_.prefs().setInt("gold", 20);
-    rt_.prefs().setInt("selectBlock", 5);
+    onOwnLevels(20, 5);
     rt_.prefs().setInt("nextTime", 4);
     // A first run of the scene lets the rewarded ads load, so the next one offers the slower fall.
     Vars::level = 3;
@@ -191,7 +214,7 @@ class StageTour : public Walk {
     rt_.step(2);
     ok = shoot("stage-pause") && ok;
     ok = rt_.pressButton("resumeBtn") && ok;
-    stackToTheTop(*game);
+    stackToTheTop(*game, 4, 5);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;
     rt_.step(2);
@@ -199,7 +222,7 @@ class StageTour : public Walk {
     Vars::playTime = 0;  // no interstitial before this attempt
     ok = rt_.pressButton("replayBtn") && ok;
     rt_.advance(3.3f);
-    clearTheStage(*game);
+    meetMissionsAndPark(*game);
     // The park's last wait and the clear's fanfare, then part of the count.
     rt_.advance(0.3f + 2.05f + 0.3f);
     ok = shoot("stage-bonus") && ok;
@@ -210,23 +233,6 @@ class StageTour : public Walk {
     ok = shoot("stage-review") && ok;
     sf::Assets::setRoot("");
     return ok ? 0 : 1;
-  }
-
- private:
-  void stackToTheTop(GameManager& game) {
-    for (int row = 4; row < 20; ++row) {
-      for (int col = 0; col < 11; ++col) {
-        if (col != (row * 5) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
-      }
-    }
-    rt_.advance(3.0f);
-  }
-
-  // Both missions met, and a piece that parks ends the stage.
-  void clearTheStage(GameManager& game) {
-    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
-    const int spawns = game.spawnCount;
-    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
   }
 
 };
@@ -259,10 +265,7 @@ class ArcadeTour : public Walk {
   using Walk::Walk;
 
   int run() {
-    Vars::resetToInitial();
-    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
-    rt_.prefs().setInt("gold", 20);
-    rt_.prefs().setInt("selectBlock", 2);
+    onOwnLevels(20, 2);
     rt_.prefs().setInt("arcadeBestScore", 5200);
     rt_.loadScene("ARCADE");
     rt_.advance(0.5f);
@@ -277,7 +280,7 @@ class ArcadeTour : public Walk {
         rt_.advance(0.5f);
         ok = shoot("arcade-play") && ok;
       }
-      clearTheRound(*game);
+      meetMissionsAndPark(*game);
       // The park's last wait and the clear's fanfare, then part of the count.
       rt_.advance(0.3f + 2.05f + 0.3f);
       if (round == 3) ok = shoot("arcade-bonus") && ok;
@@ -289,28 +292,12 @@ class ArcadeTour : public Walk {
     rt_.advance(3.5f);
     ok = rt_.pressButton("HouseAdClose") && ok;
     rt_.advance(1.0f);
-    stackToTheTop(*game);
+    stackToTheTop(*game, 3, 4);
     ok = shoot("arcade-continue") && ok;
     sf::Assets::setRoot("");
     return ok ? 0 : 1;
   }
 
- private:
-  // Both missions met, and a piece that parks ends the round.
-  void clearTheRound(ArcadeManager& game) {
-    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
-    const int spawns = game.spawnCount;
-    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
-  }
-
-  void stackToTheTop(ArcadeManager& game) {
-    for (int row = 3; row < 20; ++row) {
-      for (int col = 0; col < 11; ++col) {
-        if (col != (row * 4) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
-      }
-    }
-    rt_.advance(3.0f);
-  }
 };
 
 }  // namespace
