@@ -148,12 +148,17 @@ TEST(RelayServer, APlayerWhoStopsReadingIsDroppedAndTheRoomHearsItLeave) {
   EXPECT_TRUE(talks(ann, bob, "unbothered"));
 }
 
+// Settings that reach the node through the tunnel, so that the test can cut the connection.
+sf::RelaySettings through(const CuttableProxy& tunnel, const RelayNode& node) {
+  sf::RelaySettings settings = node.settings();
+  settings.port = tunnel.port;
+  return settings;
+}
+
 TEST(RelayServer, AReconnectWithinTheGraceResumesWithNothingLostOrDoubled) {
   RelayNode node({"--grace", "5"});
   CuttableProxy tunnel(node.port);
-  sf::RelaySettings throughTunnel = node.settings();
-  throughTunnel.port = tunnel.port;
-  NetPlayer ann(throughTunnel, "ann"), bob(node.settings(), "bob");
+  NetPlayer ann(through(tunnel, node), "ann"), bob(node.settings(), "bob");
   pairUp(ann, bob);
   ASSERT_TRUE(talks(ann, bob, "before"));
   ASSERT_TRUE(talks(bob, ann, "before"));
@@ -185,9 +190,7 @@ TEST(RelayServer, AReconnectWithinTheGraceResumesWithNothingLostOrDoubled) {
 TEST(RelayServer, AfterTheGraceThePeerHearsPlayerLeftAndTheLostPlayerHearsWhy) {
   RelayNode node({"--grace", "1"});
   CuttableProxy tunnel(node.port);
-  sf::RelaySettings throughTunnel = node.settings();
-  throughTunnel.port = tunnel.port;
-  NetPlayer ann(throughTunnel, "ann"), bob(node.settings(), "bob");
+  NetPlayer ann(through(tunnel, node), "ann"), bob(node.settings(), "bob");
   pairUp(ann, bob);
   tunnel.refuse(true);
   tunnel.cut();
