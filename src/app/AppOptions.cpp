@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/Vars.h"
 #include "platform/net/RelayAddress.h"
 #include "platform/sdl/WindowOptions.h"
 
@@ -20,6 +21,11 @@ bool parseSeconds(const std::string& text, float& seconds) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && seconds >= 0.0f && seconds <= 3600.0f;
 }
 
+bool parseStage(const std::string& text, int& stage) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), stage);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && stage >= 1 && stage <= Vars::maxLevel;
+}
+
 bool parseSeed(const std::string& text, std::uint64_t& seed) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
@@ -34,6 +40,8 @@ bool applyFlag(const std::string& arg, AppOptions& options) {
   if (arg == "--version") return options.version = true;
   if (arg == "--headless") return options.headless = true;
   if (arg == "--fullscreen") return options.fullscreen = true;
+  if (arg == "--test-build") return options.testBuild = true;
+  if (arg == "--debug-keys") return options.debugKeys = true;
   return false;
 }
 
@@ -46,8 +54,17 @@ struct ValueOption {
 
 const ValueOption valueOptions[] = {
     {"--data-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.dataDir = v; return {}; }},
+    {"--cloud-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.cloudDir = v; return {}; }},
     {"--font-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.fontDir = v; return {}; }},
     {"--scene", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.scene = v; return {}; }},
+    {"--assets", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.assetsDir = v; return {}; }},
+    {"--stage",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       int stage = 0;
+       if (!parseStage(v, stage)) return "--stage takes a stage number from 1 to " + std::to_string(Vars::maxLevel) + ", not " + v;
+       o.stage = stage;
+       return {};
+     }},
     {"--screenshot",
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.screenshot = v; return {}; }},
     {"--render-skins",
@@ -75,6 +92,7 @@ const ValueOption valueOptions[] = {
        if (!address) return "--relay takes HOST:PORT, such as relay.example.org:7650";
        o.relay.host = address->host;
        o.relay.port = address->port;
+       o.relayGiven = true;
        return {};
      }},
     {"--ads",
@@ -101,21 +119,32 @@ ParsedOptions AppOptions::parse(const std::vector<std::string>& args) {
     if (applyFlag(arg, options)) continue;
     const ValueOption* option = valueOption(arg);
     if (!option) return {std::nullopt, "unknown option " + arg};
-    if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+    // An empty value or the next option in its place is a slip of the hand, not a value: taken as
+    // one, --data-dir "" would quietly use the default and --data-dir --headless make a directory.
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+      return {std::nullopt, arg + " needs a value"};
+    }
     if (auto refused = option->apply(args[++i], options)) return {std::nullopt, *refused};
   }
   if (options.screenshot) options.headless = true;
   return {options, ""};
 }
 
-std::string AppOptions::usage() {
+std::string AppOptions::usage(const std::string& sceneNames) {
   return "Usage: stackfall [options]\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"
          "  --data-dir DIR         keep settings and analytics in DIR\n"
          "                         (default: $XDG_DATA_HOME/stackfall or ~/.local/share/stackfall)\n"
+         "  --cloud-dir DIR        keep saved games and leaderboards in DIR, which several data\n"
+         "                         directories may share (default: stackfall-cloud beside the\n"
+         "                         data directory)\n"
          "  --seed N               seed the random source, to replay a game\n"
-         "  --scene NAME           start in the scene NAME (CLASSIC, TITLE, ...)\n"
+         "  --scene NAME           start in the scene NAME (" + sceneNames + ")\n"
+         "  --stage N              play stage N (starts in LEVEL unless --scene says otherwise)\n"
+         "  --assets DIR           read the level files from DIR/map\n"
+         "                         (default: assets next to the program, else in the source tree)\n"
+         "  --test-build           run as the test build: stage files come from the level server\n"
          "  --headless             run without a window or sound\n"
          "  --advance SECONDS      with --headless: play this long before stopping\n"
          "  --screenshot FILE.png  with --headless: write the screen after --advance to FILE.png\n"
@@ -123,6 +152,7 @@ std::string AppOptions::usage() {
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --font-dir DIR         look for the DejaVu fonts in DIR\n"
          "  --ads on|off           off makes every ad fail to load\n"
+         "  --debug-keys           let the 0 key erase every stored setting (for testing)\n"
          "  --relay HOST:PORT      play battles through the relay at HOST:PORT\n"
          "                         (default 127.0.0.1:7650)\n"
          "  --render-skins FILE    draw every block skin into FILE.png and exit\n";

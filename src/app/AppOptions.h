@@ -15,8 +15,13 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool adsOff = false;
+  bool testBuild = false;
+  bool debugKeys = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
+  std::optional<std::string> assetsDir;
+  std::optional<int> stage;
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
   std::optional<std::string> renderSkins;
@@ -26,9 +31,12 @@ struct AppOptions {
   int windowHeight = 0;
   // Where the battle's relay is; --relay HOST:PORT moves it.
   sf::RelaySettings relay;
+  // True when --relay named the relay; else the settings file may.
+  bool relayGiven = false;
 
   static ParsedOptions parse(const std::vector<std::string>& args);
-  static std::string usage();
+  // The help text; sceneNames lists the scenes of this build.
+  static std::string usage(const std::string& sceneNames);
   static std::string versionText();
 };
 

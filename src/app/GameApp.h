@@ -21,6 +21,8 @@ class GameApp {
   ~GameApp();
   // The process exit code.
   int run();
+  // Readies an engine for a run with these options: every scene, and the debug keys when asked.
+  static void wire(sf::Engine& engine, const AppOptions& options);
 
  private:
   int renderSkins(art::Fonts& fonts);

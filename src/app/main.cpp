@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#include "app/SceneRegistry.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parsed.options->help) {
-    std::fputs(AppOptions::usage().c_str(), stdout);
+    std::fputs(AppOptions::usage(SceneRegistry::names()).c_str(), stdout);
     return 0;
   }
   if (parsed.options->version) {

@@ -10,14 +10,26 @@ bool isFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// Fonts with Hangul and Kana, best looking first; all come from common distribution packages.
-const std::vector<std::string>& cjkCandidates() {
-  static const std::vector<std::string> files = {
-      "opentype/noto/NotoSansCJK-Bold.ttc",      "opentype/noto/NotoSansCJK-Regular.ttc",
-      "truetype/noto/NotoSansCJK-Bold.ttc",      "truetype/noto/NotoSansCJK-Regular.ttc",
-      "truetype/droid/DroidSansFallbackFull.ttf", "truetype/unifont/unifont.ttf",
-      "opentype/unifont/unifont.otf",
-  };
+// Fonts that cover both Hangul and Kana, the last resort of either language.
+const std::vector<std::string> bothScripts = {
+    "opentype/noto/NotoSansCJK-Bold.ttc", "opentype/noto/NotoSansCJK-Regular.ttc", "truetype/noto/NotoSansCJK-Bold.ttc",
+    "truetype/noto/NotoSansCJK-Regular.ttc", "truetype/unifont/unifont.ttf", "opentype/unifont/unifont.otf",
+};
+
+std::vector<std::string> withBothScripts(std::vector<std::string> own) {
+  own.insert(own.end(), bothScripts.begin(), bothScripts.end());
+  return own;
+}
+
+// Each language's own fonts first; DroidSansFallback has no Hangul, so it serves Japanese only.
+const std::vector<std::string>& koreanCandidates() {
+  static const std::vector<std::string> files =
+      withBothScripts({"truetype/nanum/NanumGothicBold.ttf", "truetype/nanum/NanumGothic.ttf"});
+  return files;
+}
+
+const std::vector<std::string>& japaneseCandidates() {
+  static const std::vector<std::string> files = withBothScripts({"truetype/droid/DroidSansFallbackFull.ttf"});
   return files;
 }
 }  // namespace
@@ -26,7 +38,8 @@ FontLocator::FontLocator(std::optional<std::string> fontDir, std::string systemR
     : fontDir_(std::move(fontDir)), systemRoot_(std::move(systemRoot)) {
   regular_ = findDejaVu("DejaVuSans.ttf");
   bold_ = findDejaVu("DejaVuSans-Bold.ttf");
-  cjk_ = findCjk();
+  korean_ = findFirst(koreanCandidates());
+  japanese_ = findFirst(japaneseCandidates());
   if (!regular_ || !bold_) {
     std::string where = fontDir_ ? "in the font directory " + *fontDir_ : "under " + systemRoot_ + "/truetype/dejavu";
     error_ = "no font found: DejaVuSans.ttf and DejaVuSans-Bold.ttf are needed " + where +
@@ -40,14 +53,14 @@ std::optional<std::string> FontLocator::findDejaVu(const std::string& file) cons
   return std::nullopt;
 }
 
-std::optional<std::string> FontLocator::findCjk() const {
-  for (const std::string& candidate : cjkCandidates()) {
+std::optional<std::string> FontLocator::findFirst(const std::vector<std::string>& candidates) const {
+  for (const std::string& candidate : candidates) {
     if (fontDir_) {
       std::string inDir = *fontDir_ + "/" + std::filesystem::path(candidate).filename().string();
       if (isFile(inDir)) return inDir;
     }
   }
-  for (const std::string& candidate : cjkCandidates()) {
+  for (const std::string& candidate : candidates) {
     std::string path = systemRoot_ + "/" + candidate;
     if (isFile(path)) return path;
   }
@@ -60,8 +73,10 @@ std::optional<std::string> FontLocator::path(FontFace face) const {
       return regular_;
     case FontFace::Bold:
       return bold_;
-    case FontFace::Cjk:
-      return cjk_;
+    case FontFace::Korean:
+      return korean_;
+    case FontFace::Japanese:
+      return japanese_;
   }
   return std::nullopt;
 }

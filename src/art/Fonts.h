@@ -27,7 +27,7 @@ class Fonts {
   Fonts& operator=(const Fonts&) = delete;
 
   std::optional<std::string> error() const { return error_; }
-  bool hasCjk() const { return locator_.path(FontFace::Cjk).has_value(); }
+  bool has(FontFace face) const { return locator_.path(face).has_value(); }
   const FontLocator& locator() const { return locator_; }
 
   // The face at a size in pixels, drawn with an outline of `outline` pixels; null when the face

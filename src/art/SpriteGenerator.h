@@ -19,13 +19,14 @@ namespace art {
 //   mode buttons  btn_stage_off/on, btn_arcade_off/on, btn_classic_off/on, btn_multi_off/on
 //   round buttons btn_pause, btn_resume, btn_home, btn_replay, btn_next, btn_close, btn_option,
 //                 btn_shop, btn_rank, btn_achieve, btn_save, btn_load, btn_more, btn_ad, btn_bg,
-//                 btn_back, btn_battle (96 px)
+//                 btn_back, btn_battle, btn_maker (96 px)
 //   pads          pad_left, pad_right, pad_down (120 px), pad_hold (100 px); the rotate pad is
 //                 btn_turn_clockwise / btn_turn_anticlockwise
 //   buttons       btn_green, btn_blue, btn_orange, btn_red, btn_grey (240 x 88), tab_gold,
 //                 tab_block (220 x 76); basic_btn, buy_gold, null (168 x 68)
 //   panels        panel_large (640 x 920), panel_medium (600 x 640), panel_small (560 x 380),
-//                 panel_dim and white (8 x 8, to be stretched), card_panel, option_box
+//                 panel_dim and white (8 x 8, to be stretched), card_panel, option_box,
+//                 option_slot (120 x 76) and option_pick (the ring marking the chosen slot)
 //   play field    board_frame (486 x 864, the 11 x 20 well with a 12 px rim),
 //                 board_mirror_frame (11 x 19), next_frame, hold_frame, score_frame,
 //                 mission_frame, clear_mark, row_flash, bonus_row, cell_burst, attack_orb

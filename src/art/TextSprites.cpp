@@ -37,10 +37,9 @@ const std::array<PreviewText, 6> kPreviews = {{
 }  // namespace
 
 TextSprites::Language TextSprites::languageOf(const std::string& country, const char* localWords) const {
-  if (!fonts_.hasCjk() || !fonts_.covers(FontFace::Cjk, localWords)) return Language::English;
-  if (country == "kr") return Language::Korean;
-  if (country == "jp") return Language::Japanese;
-  return Language::English;
+  const Language own = country == "kr" ? Language::Korean : country == "jp" ? Language::Japanese : Language::English;
+  if (own == Language::English || !fonts_.has(faceFor(own)) || !fonts_.covers(faceFor(own), localWords)) return Language::English;
+  return own;
 }
 
 SpriteRecipes TextSprites::all() {
@@ -113,6 +112,17 @@ void TextSprites::badges(SpriteRecipes& out) {
 }
 
 void TextSprites::offers(SpriteRecipes& out) {
+  // The badge on an advertised app's icon.
+  out.emplace_back("badge_hot", [this] {
+    const int w = 76, h = 40;
+    Canvas c(w, h);
+    Shape pill = Shape::roundRect(3, 3, w - 3.0f, h - 5.0f, 16);
+    c.shadow(pill, 0, 2, 4, 0.4f);
+    c.fill(pill, Paint::vertical(3, h - 5.0f, Color::hex(0xFF6B5C), Color::hex(0xE02B3A)));
+    c.fill(pill.outline(2), kWhite, 1.0f, Blend::Over, 0.9f);
+    text_.draw(c, "HOT", bold(22, kWhite, kWhite, 0), w * 0.5f, (h - 2) * 0.5f);
+    return c.toImage();
+  });
   const std::pair<const char*, std::pair<const char*, const char*>> offers[] = {
       {"continue_en", {"", "Watch an ad and\nslow the blocks down!"}},
       {"continue_kr", {"kr", "광고를 보고\n블록 속도를 늦추세요！"}},
@@ -165,7 +175,20 @@ void TextSprites::previews(SpriteRecipes& out) {
 }
 
 void TextSprites::logo(SpriteRecipes& out) {
-  out.emplace_back("title_logo", [this] {
+  // The letter tiles stay in Latin letters everywhere; the line beneath speaks the player's language.
+  const std::pair<const char*, std::pair<const char*, const char*>> lines[] = {
+      {"title_logo", {"", "falling-block puzzle"}},
+      {"title_logo_kr", {"kr", "떨어지는 블록 퍼즐"}},
+      {"title_logo_jp", {"jp", "落ちものブロックパズル"}},
+  };
+  for (const auto& line : lines) {
+    const Language language = languageOf(line.second.first, line.second.second);
+    const char* words = language == Language::English ? lines[0].second.second : line.second.second;
+    out.emplace_back(line.first, [this, language, words] { return paintLogo(words, faceFor(language)); });
+  }
+}
+
+sf::Image TextSprites::paintLogo(const char* subtitle, FontFace face) {
   const int w = 640, h = 230;
   Canvas c(w, h);
   const char* letters[] = {"S", "T", "A", "C", "K", "F", "A", "L", "L"};
@@ -180,9 +203,10 @@ void TextSprites::logo(SpriteRecipes& out) {
     c.fill(Shape::roundRect(x - 26, y - 30, x + 26, y - 4, 9), Paint::vertical(y - 30, y - 4, kWhite.withAlpha(0.5f), kWhite.withAlpha(0.05f)), 1.0f, Blend::Atop);
     text_.draw(c, letters[i], bold(50, kWhite, Color::hex(0xF4F6FF), 3, tones[i].shade(-0.6f)), x, y + 1);
   }
-  text_.draw(c, "falling-block puzzle", bold(30, kWhite, Color::hex(0xDDE6FF), 4), w * 0.5f, 190);
+  TextStyle style = bold(30, kWhite, Color::hex(0xDDE6FF), 4);
+  style.face = face;
+  text_.draw(c, subtitle, style, w * 0.5f, 190);
   return c.toImage();
-  });
 }
 
 }  // namespace art

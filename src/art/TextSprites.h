@@ -8,9 +8,10 @@ namespace art {
 
 // The pictures with words or digits in them: result texts, countdown digits, combo counts, the
 // mode buttons, the logo, the speed-down offer (continue_<country>) and the mission preview texts
-// (score_, line1_ .. line4_, block_ followed by a country code). Korean and Japanese pictures use
-// the CJK font when one is installed; every other country, and those two without such a font,
-// get the English picture (so does a language whose words the installed CJK font cannot show). The recipes paint on any thread; this object must outlive them.
+// (score_, line1_ .. line4_, block_ followed by a country code) and the localised logos
+// (title_logo_kr, title_logo_jp). Korean pictures use the Korean font and Japanese ones the
+// Japanese font; every other country gets the English picture, and so does a language whose font
+// is missing or cannot show its words. The recipes paint on any thread; this object must outlive them.
 class TextSprites {
  public:
   explicit TextSprites(Fonts& fonts) : fonts_(fonts), text_(fonts) {}
@@ -26,9 +27,12 @@ class TextSprites {
   void offers(SpriteRecipes& out);
   void previews(SpriteRecipes& out);
   void logo(SpriteRecipes& out);
-  // The language of a country's picture: its own when the CJK font has every glyph of its words.
+  sf::Image paintLogo(const char* subtitle, FontFace face);
+  // The language of a country's picture: its own when its font has every glyph of its words.
   Language languageOf(const std::string& country, const char* localWords) const;
-  FontFace faceFor(Language language) const { return language == Language::English ? FontFace::Bold : FontFace::Cjk; }
+  static FontFace faceFor(Language language) {
+    return language == Language::Korean ? FontFace::Korean : language == Language::Japanese ? FontFace::Japanese : FontFace::Bold;
+  }
 
   Fonts& fonts_;
   TextPainter text_;

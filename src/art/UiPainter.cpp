@@ -185,6 +185,15 @@ sf::Image avatar(int size) {
   return c.toImage();
 }
 
+// A bright ring that marks the chosen one of a row of choices, open in the middle.
+sf::Image pickRing(int w, int h) {
+  Canvas c(w, h);
+  Shape ring = Shape::roundRect(4, 4, f(w) - 4, f(h) - 4, 22).outline(4);
+  c.fill(ring, Color::hex(0x3DE08A), 6.0f, Blend::Add, 0.6f);
+  c.fill(ring, Color::hex(0x3DE08A));
+  return c.toImage();
+}
+
 sf::Image solid(int size, Color color) {
   Canvas c(size, size);
   c.flood([&](float, float) { return color; });
@@ -225,7 +234,7 @@ SpriteRecipes UiPainter::buttons() {
       {"btn_option", kPurple, Symbol::Gear},    {"btn_shop", kOrange, Symbol::Bag},       {"btn_rank", kBlue, Symbol::Podium},
       {"btn_achieve", kOrange, Symbol::Trophy}, {"btn_save", kGreen, Symbol::CloudUp},    {"btn_load", kBlue, Symbol::CloudDown},
       {"btn_more", kPurple, Symbol::Grid},      {"btn_ad", kRed, Symbol::Screen},         {"btn_bg", kPurple, Symbol::Picture},
-      {"btn_back", kBlue, Symbol::Back},        {"btn_battle", kRed, Symbol::Sword},
+      {"btn_back", kBlue, Symbol::Back},        {"btn_battle", kRed, Symbol::Sword},      {"btn_maker", kGreen, Symbol::Star},
   };
   for (const RoundLook& r : round) out.emplace_back(r.name, [=] { return symbolButton(96, r.color, r.symbol, false); });
   out.emplace_back("lobby_bgm_on", [=] { return symbolButton(96, kBlue, Symbol::Note, false); });
@@ -274,6 +283,8 @@ SpriteRecipes UiPainter::panels() {
   out.emplace_back("mission_frame", [=] { return frame(200, 100, Color::hex(0x8EA2FF), 22); });
   out.emplace_back("card_panel", [=] { return frame(320, 420, Color::hex(0x8EA2FF), 28); });
   out.emplace_back("option_box", [=] { return frame(130, 84, Color::hex(0x3DE08A), 20); });
+  out.emplace_back("option_slot", [=] { return buttonFace(120, 76, Color::hex(0x7A83B8)); });
+  out.emplace_back("option_pick", [=] { return pickRing(140, 92); });
   out.emplace_back("list_clear", [=] { return stageButton(0); });
   out.emplace_back("list_play", [=] { return stageButton(1); });
   out.emplace_back("list_lock", [=] { return stageButton(2); });

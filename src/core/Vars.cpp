@@ -2,20 +2,19 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 
+#include "core/Progress.h"
+#include "core/StoredKeys.h"
 #include "platform/Engine.h"
-#include "services/AdsManager.h"
-#include "services/NativeManager.h"
 
 namespace {
 
-constexpr int skinCount = 13;
-
-sf::Prefs& store() { return sf::Engine::current().prefs(); }
+constexpr std::size_t skinCount = 13;
 
 // The stored lists are written only by the game, but a damaged store must not crash a load:
 // a part that is no number reads as 0.
-int parseInt(const std::string& text) {
+int parseInt(std::string_view text) {
   int value = 0;
   const char* first = text.data();
   const char* last = first + text.size();
@@ -28,16 +27,15 @@ int parseInt(const std::string& text) {
 // reads as the default.
 int withinOr(int value, int lowest, int highest) { return value < lowest || value > highest ? 0 : value; }
 
-std::vector<std::string> splitCommas(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string::size_type begin = 0;
-  for (;;) {
+// Hands each comma-terminated part of a stored list to use, at most limit of them: what lies
+// after the last comma is no part, and a list far longer than the game's costs nothing extra.
+template <class Use>
+void forEachListPart(std::string_view text, std::size_t limit, Use use) {
+  std::size_t begin = 0;
+  for (std::size_t index = 0; index < limit; ++index) {
     const auto comma = text.find(',', begin);
-    if (comma == std::string::npos) {
-      parts.push_back(text.substr(begin));
-      return parts;
-    }
-    parts.push_back(text.substr(begin, comma - begin));
+    if (comma == std::string_view::npos) return;
+    use(index, parseInt(text.substr(begin, comma - begin)));
     begin = comma + 1;
   }
 }
@@ -49,31 +47,18 @@ std::string binaryDigits(unsigned long long value) {
   return bits;
 }
 
-std::string joinWithCommas(const std::vector<int>& values) {
-  std::string text;
-  text.reserve(values.size() * 2);
-  for (int value : values) {
-    text += std::to_string(value);
-    text += ',';
-  }
-  return text;
-}
-
-void loadClearedStages() {
+void loadClearedStages(sf::Prefs& prefs) {
   Vars::levelArr.assign(static_cast<std::size_t>(Vars::maxLevel), 0);
-  const auto parts = splitCommas(store().getString("clearLevel"));
-  const int usable = std::min(Vars::maxLevel, static_cast<int>(parts.size()) - 1);
-  for (int i = 0; i < usable; ++i) {
-    Vars::levelArr[static_cast<std::size_t>(i)] = parseInt(parts[static_cast<std::size_t>(i)]);
-    if (Vars::levelArr[static_cast<std::size_t>(i)] > 0) Vars::curLevel = std::max(Vars::curLevel, i + 1);
-  }
+  forEachListPart(prefs.getString(StoredKeys::clearLevel), Vars::levelArr.size(), [](std::size_t i, int value) {
+    Vars::levelArr[i] = value;
+    if (value > 0) Vars::curLevel = std::max(Vars::curLevel, static_cast<int>(i) + 1);
+  });
 }
 
-void loadOwnedSkins() {
-  const std::string stored = store().getString("buyBlock");
+void loadOwnedSkins(sf::Prefs& prefs) {
+  const std::string stored = prefs.getString(StoredKeys::buyBlock);
   if (stored.size() <= 1) Vars::saveBuyBlock(0);
-  const auto parts = splitCommas(stored);
-  for (std::size_t k = 0; k + 1 < parts.size() && k < skinCount; ++k) Vars::blockArr[k] = parseInt(parts[k]);
+  forEachListPart(stored, skinCount, [](std::size_t k, int value) { Vars::blockArr[k] = value; });
 }
 
 }  // namespace
@@ -81,55 +66,35 @@ void loadOwnedSkins() {
 void Vars::loadVars() {
   sf::Engine& engine = sf::Engine::current();
   sf::Prefs& prefs = engine.prefs();
-  if (prefs.getInt("FIRSTPLAY") < 1) {
-    rotae = 1;
-    prefs.setInt("rotae", 1);
-    prefs.setInt("FIRSTPLAY", 1);
-  }
+  if (prefs.getInt(StoredKeys::firstPlay) < 1) Progress::markFirstRun();
   engine.setTargetFrameRate(120);
   if (screenWid == 0.0f) {
     const float height = static_cast<float>(engine.screen().height);
     const float width = static_cast<float>(engine.screen().width);
     screenWid = 1.7777778f / (height / width);
   }
-  bgm = prefs.getInt("bgm");
-  snd = prefs.getInt("snd");
-  rotae = prefs.getInt("rotae");
-  mode = withinOr(prefs.getInt("mode"), 0, 2);
-  controllType = prefs.getInt("controllType");
-  hand = prefs.getInt("hand");
-  selectBlock = withinOr(prefs.getInt("selectBlock"), 0, skinCount - 1);
-  playTime = prefs.getInt("playTime");
-  loadClearedStages();
-  arcadeBestScore = prefs.getInt("arcadeBestScore");
-  classicBestScore = prefs.getInt("classicBestScore");
-  multiWin = prefs.getInt("multiWin");
-  multiLose = prefs.getInt("multiLose");
-  multiPoint = prefs.getInt("multiPoint");
-  if (auto* services = NativeManager::Instance()) services->Init();
-  if (auto* ads = AdsManager::Instance()) ads->Init();
+  bgm = prefs.getInt(StoredKeys::bgm);
+  snd = prefs.getInt(StoredKeys::snd);
+  rotae = prefs.getInt(StoredKeys::rotae);
+  mode = withinOr(prefs.getInt(StoredKeys::mode), 0, 2);
+  controllType = prefs.getInt(StoredKeys::controllType);
+  hand = prefs.getInt(StoredKeys::hand);
+  selectBlock = withinOr(prefs.getInt(StoredKeys::selectBlock), 0, static_cast<int>(skinCount) - 1);
+  playTime = prefs.getInt(StoredKeys::playTime);
+  loadClearedStages(prefs);
+  arcadeBestScore = prefs.getInt(StoredKeys::arcadeBestScore);
+  classicBestScore = prefs.getInt(StoredKeys::classicBestScore);
+  multiWin = prefs.getInt(StoredKeys::multiWin);
+  multiLose = prefs.getInt(StoredKeys::multiLose);
+  multiPoint = prefs.getInt(StoredKeys::multiPoint);
   if (isTest) maxLevel = testMaxLevel;
-  goldCount = prefs.getInt("gold");
-  loadOwnedSkins();
+  goldCount = prefs.getInt(StoredKeys::gold);
+  loadOwnedSkins(prefs);
 }
 
-void Vars::saveLevel(int stage) {
-  if (isTest) return;
-  // A stage number outside the list would write past it; such a call records nothing.
-  if (stage < 1 || stage > static_cast<int>(levelArr.size())) return;
-  if (curLevel < stage) {
-    curLevel = stage;
-    if (auto* services = NativeManager::Instance()) services->sendStage(curLevel);
-  }
-  levelArr[static_cast<std::size_t>(stage - 1)] = 1;
-  store().setString("clearLevel", joinWithCommas(levelArr));
-}
+void Vars::saveLevel(int stage) { Progress::clearStage(stage); }
 
-void Vars::saveBuyBlock(int idx) {
-  if (idx < 0 || idx >= skinCount) return;
-  blockArr[static_cast<std::size_t>(idx)] = 1;
-  store().setString("buyBlock", joinWithCommas(blockArr));
-}
+void Vars::saveBuyBlock(int idx) { Progress::ownSkin(idx); }
 
 std::string Vars::StringToBinary(const std::u16string& data) {
   std::string out;

@@ -3,12 +3,14 @@
 #include <charconv>
 #include <string>
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiKit.h"
 #include "services/AdsManager.h"
 #include "services/AudioManager.h"
 
@@ -16,6 +18,19 @@ namespace {
 constexpr sf::Color inUseBlue{0.29803923f, 0.627451f, 1.0f, 1.0f};
 constexpr sf::Color white{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
+
+void ShopPanel::openOver(const ObjectTemplate& panel, sf::GameObject& opener, sf::Label* goldLabel) {
+  sf::GameObject* uiRoot = sf::Engine::current().find("UI Root");
+  if (!uiRoot || !panel) return;
+  sf::GameObject& shop = panel(*uiRoot);
+  shop.name = "shop";
+  shop.sendMessage("setTarget", &opener);
+  if (goldLabel) shop.sendMessage("setStarTxt", &goldLabel->gameObject());
+}
+
+void ShopPanel::closeOpen() {
+  if (sf::GameObject* shop = sf::Engine::current().find("shop")) shop->destroy();
+}
 
 void ShopPanel::awake() {
   op("setTarget", &ShopPanel::setTarget);
@@ -127,20 +142,16 @@ void ShopPanel::buyBlock(sf::GameObject* obj) {
   const auto slot = static_cast<std::size_t>(index);
   if (Vars::blockArr[slot] != 0) {
     showLook(Vars::selectBlock, Look::Owned);
-    Vars::selectBlock = index;
+    Progress::chooseSkin(index);
     showLook(index, Look::InUse);
-    sf::Engine::current().prefs().setInt("selectBlock", index);
     return;
   }
-  if (Vars::goldCount < blockCost[slot]) {
+  if (!Progress::buySkin(index, blockCost[slot])) {
     setGold();
     return;
   }
-  Vars::goldCount -= blockCost[slot];
-  Vars::saveBuyBlock(index);
   showLook(index, Look::Owned);
   showGold();
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
   setStarCountTxt();
 }
 
@@ -153,13 +164,7 @@ void ShopPanel::showAd() {
 void ShopPanel::buyBtn_ad() { showAd(); }
 
 void ShopPanel::setAdButton(bool enabled) {
-  if (!adBtn) return;
-  if (auto* button = adBtn->getComponent<sf::Button>()) button->isEnabled = enabled;
-  if (auto* sprite = adBtn->getComponent<sf::Sprite>()) sprite->setAlpha(enabled ? 1.0f : 0.0f);
-  // The caption goes with its button, so no text is left floating where nothing can be tapped.
-  for (const auto& child : adBtn->children()) {
-    if (auto* caption = child->getComponent<sf::Label>()) caption->setAlpha(enabled ? 1.0f : 0.0f);
-  }
+  if (adBtn) uikit::setAvailable(*adBtn, enabled);
 }
 
 void ShopPanel::enableAdBtn() { setAdButton(true); }
@@ -167,8 +172,7 @@ void ShopPanel::enableAdBtn() { setAdButton(true); }
 void ShopPanel::disableAdBtn() { setAdButton(false); }
 
 void ShopPanel::adWatchComplete() {
-  Vars::goldCount += adReward;
+  Progress::addGold(adReward);
   showGold();
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
   setStarCountTxt();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "engine/ObjectTemplate.h"
 #include "platform/Component.h"
 
 namespace sf {
@@ -29,6 +30,12 @@ class ShopPanel : public sf::Component {
   std::array<sf::GameObject*, skinCount> blockSelect{};
   static constexpr std::array<int, skinCount> blockCost = {0,   800, 2000, 5000,  10000, 800, 2000,
                                                            5000, 10000, 800, 2000, 5000, 10000};
+
+  // Opens the shop over a screen: built from the screen's template under "UI Root", named
+  // "shop", closing through the opener's "shopCloseBtn" and keeping its gold label in step.
+  static void openOver(const ObjectTemplate& panel, sf::GameObject& opener, sf::Label* goldLabel);
+  // Takes away the shop a screen opened.
+  static void closeOpen();
 
   void awake() override;
   void start() override;

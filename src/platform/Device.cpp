@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -62,6 +63,25 @@ bool Device::openUrl(const std::string& url) {
   if (spawner()({"xdg-open", url})) return true;
   Log::line("could not open " + url + " with xdg-open");
   return false;
+}
+
+std::string Device::countryOfLocale(const std::string& locale) {
+  const std::string name = locale.substr(0, locale.find_first_of(".@"));
+  const auto separator = name.find_first_of("_-");
+  if (separator == std::string::npos) return {};
+  std::string country = name.substr(separator + 1);
+  const bool letters = std::all_of(country.begin(), country.end(), [](unsigned char c) { return std::isalpha(c); });
+  // "sr_RS@latin" style names are fine; "en_US_POSIX" or garbage names no country we know.
+  return letters && country.size() >= 2 && country.size() <= 3 ? country : std::string();
+}
+
+std::string Device::localeCountry() {
+  // The first of these that is set decides the locale, as the C library itself reads them.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return countryOfLocale(value);
+  }
+  return {};
 }
 
 Device::Spawner Device::setSpawner(Spawner replacement) {

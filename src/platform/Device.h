@@ -17,6 +17,13 @@ class Device {
   static bool isOpenableUrl(const std::string& url);
   // Replaces how the opener is started; tests use it to see what would run.
   static Spawner setSpawner(Spawner spawner);
+
+  // The country of the desktop locale, as a phone's locale reports it: the country part of
+  // LC_ALL, else of LC_MESSAGES, else of LANG ("ko_KR.UTF-8" gives "KR"). Empty when the
+  // locale names no country.
+  static std::string localeCountry();
+  // The country part of one locale name: between the "_" (or "-") and any "." or "@".
+  static std::string countryOfLocale(const std::string& locale);
 };
 
 }  // namespace sf

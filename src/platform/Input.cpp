@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include <utility>
+
 namespace sf {
 
 void Input::queueKey(Key key, bool pressed) { queue_.push_back({Event::Kind::Key, key, pressed, 0.0f, 0.0f}); }
@@ -16,6 +18,8 @@ void Input::beginFrame() {
   fingerPressed_ = false;
   fingerReleased_ = false;
   fingerChanges_.clear();
+  typed_ = std::move(pendingText_);
+  pendingText_.clear();
   for (const Event& event : queue_) {
     if (event.kind == Event::Kind::Key) {
       const std::size_t i = index(event.key);

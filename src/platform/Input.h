@@ -1,12 +1,13 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/Vec3.h"
 
 namespace sf {
 
-enum class Key { Left, Right, Up, Down, LeftShift, RightShift, Space, Escape, Alpha0, Count };
+enum class Key { Left, Right, Up, Down, LeftShift, RightShift, Space, Escape, Alpha0, Backspace, Return, Count };
 
 // Keys and the one finger (mouse or touch), as seen by the game during one frame.
 // Backends queue events at any time; the engine makes them this frame's at the frame start.
@@ -28,10 +29,13 @@ class Input {
     Vec3 position;
   };
   const std::vector<FingerChange>& fingerChanges() const { return fingerChanges_; }
+  // The text typed this frame, UTF-8, as the keyboard layout produced it.
+  const std::string& typedText() const { return typed_; }
 
   void queueKey(Key key, bool pressed);
   void queueFinger(bool pressed, float x, float y);
   void queueFingerMove(float x, float y);
+  void queueText(const std::string& utf8) { pendingText_ += utf8; }
   // Turns the queued events into this frame's state.
   void beginFrame();
   // Forgets held keys and the finger, as when the window loses focus.
@@ -57,6 +61,8 @@ class Input {
   bool fingerReleased_ = false;
   std::vector<Event> queue_;
   std::vector<FingerChange> fingerChanges_;
+  std::string pendingText_;
+  std::string typed_;
 };
 
 }  // namespace sf

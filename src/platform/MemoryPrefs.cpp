@@ -26,6 +26,9 @@ bool MemoryPrefs::hasKey(const std::string& key) { return values_.contains(key);
 
 void MemoryPrefs::deleteAll() { values_.clear(); }
 
+// Nothing in memory survives a crash, so there is nothing to keep together.
+void MemoryPrefs::transaction(const std::function<void()>& writes) { writes(); }
+
 void MemoryPrefs::put(const std::string& key, Value value) {
   values_.insert_or_assign(key, std::move(value));
 }

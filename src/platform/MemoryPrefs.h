@@ -18,6 +18,7 @@ class MemoryPrefs : public Prefs {
   void setString(const std::string& key, const std::string& value) override;
   bool hasKey(const std::string& key) override;
   void deleteAll() override;
+  void transaction(const std::function<void()>& writes) override;
 
  private:
   using Value = std::variant<int, std::string>;

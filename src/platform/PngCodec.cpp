@@ -1,12 +1,11 @@
 #include "platform/PngCodec.h"
 
-#include <fcntl.h>
+#include "platform/AtomicFile.h"
+
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace sf {
 namespace {
@@ -30,14 +29,16 @@ void readBytes(png_structp png, png_bytep data, png_size_t length) {
   cursor->offset += length;
 }
 
+// libpng would print its own lines to stderr; a failure is reported by our caller instead.
 void quietWarning(png_structp, png_const_charp) {}
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 }  // namespace
 
-std::vector<std::uint8_t> PngCodec::encode(const Image& image) {
+std::vector<std::uint8_t> PngCodec::encode(const Image& image, Channels channels) {
   std::vector<std::uint8_t> out;
   if (image.empty()) return out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!png) return out;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -46,36 +47,24 @@ std::vector<std::uint8_t> PngCodec::encode(const Image& image) {
   }
   png_set_write_fn(png, &out, appendBytes, noFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               channels == Channels::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  // The rows stay RGBA in memory; libpng drops the fourth byte of each pixel as it writes.
+  if (channels == Channels::Rgb) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }
 
-bool PngCodec::write(const std::string& path, const Image& image) {
+bool PngCodec::write(const std::string& path, const Image& image, std::string& error) {
   const auto bytes = encode(image);
-  if (bytes.empty()) return false;
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  // The picture reaches the disk before it takes the real name, so a crash leaves the old one.
-  const bool synced = done == bytes.size() && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  std::error_code error;
-  if (synced && closed) std::filesystem::rename(temporary, path, error);
-  if (!synced || !closed || error) {
-    std::filesystem::remove(temporary, error);
+  if (bytes.empty()) {
+    error = "the picture could not be encoded";
     return false;
   }
-  return true;
+  return AtomicFile::write(path, bytes, error);
 }
 
 namespace {
@@ -135,7 +124,7 @@ std::optional<Image> PngCodec::decode(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0 || !chunksFit(bytes)) return std::nullopt;
   PngReader reader;
   reader.cursor = {&bytes, 0};
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (!reader.png) return std::nullopt;
   reader.info = png_create_info_struct(reader.png);
   int width = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace sf {
@@ -14,6 +15,9 @@ class Prefs {
   virtual void setString(const std::string& key, const std::string& value) = 0;
   virtual bool hasKey(const std::string& key) = 0;
   virtual void deleteAll() = 0;
+  // Runs writes so that the changes it makes are kept together: after a crash at any moment either
+  // all of them are stored or none. Calls may nest; the outermost one commits.
+  virtual void transaction(const std::function<void()>& writes) = 0;
 };
 
 }  // namespace sf

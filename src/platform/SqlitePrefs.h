@@ -1,7 +1,8 @@
 #pragma once
+#include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/MemoryPrefs.h"
 #include "platform/Prefs.h"
@@ -14,13 +15,26 @@ namespace sf {
 // The settings on disk: <dir>/settings.db, an SQLite file in WAL mode with a full sync on every
 // commit, so a write that has returned survives the process being killed at any moment.
 //
-// All settings are also held in memory; reads come from there. A store that turns out damaged
-// when opened is moved aside (settings.db.broken-<UTC time>) and replaced by a fresh one. When no
-// store on disk can be had, or a write fails, the value lives in memory for the rest of the run.
-// Every such case is logged, because the player would otherwise lose settings without a word.
+// All settings are also held in memory; reads come from there. A store that turns out damaged as
+// a whole when opened is moved aside (settings.db.broken-<UTC time>) and replaced by a fresh one;
+// a single entry that cannot be read reads as its default alone. A store that cannot be written
+// because of its surroundings (permissions, a read-only disk) is read and shown but not changed.
+// A write that fails (a full disk, another process holding the lock) stays in memory and is
+// tried again with every later write, so it reaches the disk as soon as the disk takes it.
+// Every such case is logged once, because the player would otherwise lose settings without a word.
 class SqlitePrefs : public Prefs {
  public:
-  explicit SqlitePrefs(const std::string& dir);
+  enum class Access {
+    ReadWrite,
+    // Reads the store as it is and never writes to it: for a second copy of the game.
+    ReadOnlyCopy,
+  };
+
+  // Texts longer than this are read only up to it: nothing the game stores comes near it, and a
+  // huge value written by hand or by a fault must not cost the game its memory at every start.
+  static constexpr int kLongestText = 1024 * 1024;
+
+  explicit SqlitePrefs(const std::string& dir, Access access = Access::ReadWrite);
   ~SqlitePrefs() override;
   SqlitePrefs(const SqlitePrefs&) = delete;
   SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -31,8 +45,9 @@ class SqlitePrefs : public Prefs {
   void setString(const std::string& key, const std::string& value) override;
   bool hasKey(const std::string& key) override;
   void deleteAll() override;
+  void transaction(const std::function<void()>& writes) override;
 
-  // False when the settings are kept in memory only for this run.
+  // False when changes are kept in memory only for this run.
   bool persistent() const;
 
  private:
@@ -44,11 +59,17 @@ class SqlitePrefs : public Prefs {
     void operator()(sqlite3_stmt* statement) const;
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+  using Value = std::variant<int, std::string>;
 
   void open();
   void openAfterMovingAside(const std::string& reason);
+  void openReadOnly(const std::string& reason);
   Outcome openStore();
+  Outcome openForReading();
+  Outcome checkHeader();
   Outcome connect();
+  Outcome connectForReading();
+  Outcome connectWith(const std::string& uri, int flags);
   Outcome configure();
   Outcome checkIntegrity();
   Outcome checkLayout();
@@ -58,13 +79,24 @@ class SqlitePrefs : public Prefs {
   Outcome failure(int code) const;
   void closeStore();
   bool moveAside(std::string& movedTo, std::string& error) const;
-  // Runs one prepared write as its own transaction; the error text when it failed.
-  std::optional<std::string> runWrite(sqlite3_stmt* statement);
-  void reportUnsaved(const std::string& key, const std::string& error) const;
+
+  void remember(const std::string& key, Value value);
+  void flush();
+  int writeUnsaved();
+  int writeEntries();
+  int runWrite(sqlite3_stmt* statement);
+  int runSql(const char* sql);
+  void reportWrite(int code);
 
   std::string dir_;
   std::string path_;
+  Access access_;
   MemoryPrefs cache_;
+  // What has changed since the disk last took a write: an erase of everything, then these values.
+  bool eraseUnsaved_ = false;
+  std::map<std::string, Value, std::less<>> unsaved_;
+  int transactionDepth_ = 0;
+  bool failing_ = false;
   // Declared after the connection so they are finalized before it closes.
   std::unique_ptr<sqlite3, DbCloser> db_;
   Statement upsertInt_;

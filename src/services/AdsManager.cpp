@@ -1,5 +1,6 @@
 #include "services/AdsManager.h"
 
+#include "core/Progress.h"
 #include "core/Vars.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -123,8 +124,7 @@ void AdsManager::continueGame() {
   credited = callIfPresent("SelectStagePanel", "adWatchComplete") || credited;
   // A player who closed the screen that asked, in the half second after the ad, still gets paid.
   if (credited) return;
-  Vars::goldCount += rewardGold;
-  sf::Engine::current().prefs().setInt("gold", Vars::goldCount);
+  Progress::addGold(rewardGold);
 }
 
 void AdsManager::continueGame2() {

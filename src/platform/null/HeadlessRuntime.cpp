@@ -41,6 +41,11 @@ void HeadlessRuntime::tapKey(Key key) {
   step(1);
 }
 
+void HeadlessRuntime::typeText(const std::string& utf8) {
+  engine_.input().queueText(utf8);
+  step(1);
+}
+
 void HeadlessRuntime::fingerDown(float x, float y) { engine_.input().queueFinger(true, x, y); }
 
 void HeadlessRuntime::fingerUp(float x, float y) { engine_.input().queueFinger(false, x, y); }

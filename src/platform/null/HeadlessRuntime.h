@@ -41,6 +41,8 @@ class HeadlessRuntime {
   void keyUp(Key key);
   // Presses the key for one frame and releases it on the next.
   void tapKey(Key key);
+  // Types the text on the keyboard; it is this frame's typed text after one step.
+  void typeText(const std::string& utf8);
   void fingerDown(float x, float y);
   void fingerUp(float x, float y);
   // A whole tap on the button of the named object; false when there is no such button.

@@ -18,7 +18,7 @@ class Engine;
 // go through here, so they show exactly what a window would.
 //
 //   sf::Image shot = sf::OffscreenRenderer::capture(engine, fonts, 720, 1280);
-//   sf::PngCodec::write("out.png", shot);
+//   sf::PngCodec::write("out.png", shot, error);
 class OffscreenRenderer {
  public:
   // Fails (see error()) only when SDL cannot make the surface or the software renderer.

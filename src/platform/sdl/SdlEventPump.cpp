@@ -45,6 +45,11 @@ std::optional<Key> SdlEventPump::keyOf(SDL_Keycode key) {
     case SDLK_0:
     case SDLK_KP_0:
       return Key::Alpha0;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
     default:
       return std::nullopt;
   }
@@ -91,6 +96,9 @@ SdlEventPump::Command SdlEventPump::handle(const SDL_Event& event) {
       break;
     case SDL_KEYUP:
       handleKey(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      engine_.input().queueText(event.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -79,8 +79,15 @@ TextTexture TextTextures::get(const TextLook& look) {
 art::FontFace TextTextures::faceFor(Uint32 codePoint, art::FontFace main, int size) {
   TTF_Font* mainFont = fonts_.font(main, size);
   if (codePoint < 0x80 || (mainFont && TTF_GlyphIsProvided32(mainFont, codePoint))) return main;
-  TTF_Font* cjk = fonts_.hasCjk() ? fonts_.font(art::FontFace::Cjk, size) : nullptr;
-  if (cjk && TTF_GlyphIsProvided32(cjk, codePoint)) return art::FontFace::Cjk;
+  // Hangul goes to the Korean face first, everything else (Kana, Kanji) to the Japanese one.
+  const bool hangul = (codePoint >= 0x1100 && codePoint <= 0x11FF) || (codePoint >= 0x3130 && codePoint <= 0x318F) ||
+                      (codePoint >= 0xAC00 && codePoint <= 0xD7AF);
+  const art::FontFace order[2] = {hangul ? art::FontFace::Korean : art::FontFace::Japanese,
+                                  hangul ? art::FontFace::Japanese : art::FontFace::Korean};
+  for (art::FontFace face : order) {
+    TTF_Font* font = fonts_.has(face) ? fonts_.font(face, size) : nullptr;
+    if (font && TTF_GlyphIsProvided32(font, codePoint)) return face;
+  }
   return main;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/UiKit.h"
 
+#include "platform/Engine.h"
+
 namespace uikit {
 
 sf::GameObject& node(sf::GameObject& parent, const std::string& name, float x, float y) {
@@ -44,6 +46,30 @@ sf::Button& button(sf::GameObject& parent, const std::string& name, const std::s
   widget.onClick = op;
   widget.pressScale = 0.94f;
   return widget;
+}
+
+sf::GameObject& openModal(const std::string& name) {
+  sf::Engine& engine = sf::Engine::current();
+  sf::GameObject& object = engine.createObject(name, &engine.persistentRoot());
+  engine.setApplicationPaused(true);
+  engine.setModal(&object);
+  return object;
+}
+
+void closeModal(sf::GameObject& panel) {
+  sf::Engine& engine = sf::Engine::current();
+  if (engine.modal() == &panel) engine.setModal(nullptr);
+  panel.destroy();
+  engine.setApplicationPaused(false);
+}
+
+void setAvailable(sf::GameObject& button, bool available) {
+  const float alpha = available ? 1.0f : 0.0f;
+  if (auto* touch = button.getComponent<sf::Button>()) touch->isEnabled = available;
+  if (auto* picture = button.getComponent<sf::Sprite>()) picture->setAlpha(alpha);
+  for (const auto& child : button.children()) {
+    if (auto* caption = child->getComponent<sf::Label>()) caption->setAlpha(alpha);
+  }
 }
 
 }  // namespace uikit

@@ -24,5 +24,13 @@ sf::Sprite& shade(sf::GameObject& parent, const std::string& spriteName, int dep
 // A sprite that calls `op` on `target` when tapped; the press shrinks it a little.
 sf::Button& button(sf::GameObject& parent, const std::string& name, const std::string& spriteName, float x, float y,
                    int depth, sf::GameObject* target, const std::string& op);
+// Shows a button and lets it take touches, or makes it invisible and untouchable; its captions
+// go with it, so no text is left floating where nothing can be tapped.
+void setAvailable(sf::GameObject& button, bool available);
+
+// A full-screen panel over everything, on an object that survives scene loads: while it is up
+// the game behind it stands still and takes no touches, as behind a phone's own screens.
+sf::GameObject& openModal(const std::string& name);
+void closeModal(sf::GameObject& panel);
 
 }  // namespace uikit

@@ -4,22 +4,10 @@
 
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "platform/Ticker.h"
 #include "services/local/HouseAdPanel.h"
 
 namespace {
-
-// Drives the network's loads from the frame loop; it lives across scenes.
-class HouseAdDriver : public sf::Component {
- public:
-  explicit HouseAdDriver(HouseAdNetwork& network) : network_(&network) {}
-  void update(float dt) override {
-    if (network_) network_->tick(dt);
-  }
-  void detach() { network_ = nullptr; }
-
- private:
-  HouseAdNetwork* network_;
-};
 
 constexpr const char* driverName = "HouseAds";
 
@@ -28,7 +16,7 @@ constexpr const char* driverName = "HouseAds";
 HouseAdNetwork::~HouseAdNetwork() {
   for (HouseAd* ad : ads_) ad->detach();
   if (sf::GameObject* driver = driver_.get()) {
-    driver->getComponent<HouseAdDriver>()->detach();
+    driver->getComponent<sf::Ticker>()->detach();
     if (sf::Engine::exists()) driver->destroy();
   }
 }
@@ -48,7 +36,8 @@ void HouseAdNetwork::ensureDriver() {
   if (driver_.get()) return;
   sf::Engine& engine = sf::Engine::current();
   sf::GameObject& driver = engine.createObject(driverName, &engine.persistentRoot());
-  driver.addComponent<HouseAdDriver>(*this);
+  // Drives the network's loads from the frame loop; it lives across scenes.
+  driver.addComponent<sf::Ticker>([this](float dt) { tick(dt); });
   driver_ = sf::ObjectRef(&driver);
 }
 

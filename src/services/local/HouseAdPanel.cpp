@@ -25,14 +25,10 @@ sf::Label& addLabel(sf::GameObject& parent, const std::string& text, float x, fl
 }  // namespace
 
 HouseAdPanel& HouseAdPanel::open(HouseAd& ad, float seconds) {
-  sf::Engine& engine = sf::Engine::current();
-  sf::GameObject& object = engine.createObject(objectName, &engine.persistentRoot());
-  auto& panel = object.addComponent<HouseAdPanel>();
+  auto& panel = uikit::openModal(objectName).addComponent<HouseAdPanel>();
   panel.ad_ = &ad;
   panel.left_ = seconds;
   panel.build();
-  engine.setApplicationPaused(true);
-  engine.setModal(&object);
   return panel;
 }
 
@@ -87,12 +83,7 @@ void HouseAdPanel::abandon() {
   takeDown();
 }
 
-void HouseAdPanel::takeDown() {
-  sf::Engine& engine = sf::Engine::current();
-  engine.setModal(nullptr);
-  gameObject().destroy();
-  engine.setApplicationPaused(false);
-}
+void HouseAdPanel::takeDown() { uikit::closeModal(gameObject()); }
 
 void HouseAdPanel::closeAd() {
   if (!close_->isEnabled || !ad_) return;

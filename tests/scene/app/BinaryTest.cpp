@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -66,6 +69,47 @@ TEST_F(BinaryTest, HelpVersionAndBadArguments) {
   const GameRun scene = runGame("--headless --data-dir " + dir.string() + " --scene NOWHERE");
   EXPECT_EQ(scene.code, 2);
   EXPECT_NE(scene.output.find("no scene named NOWHERE"), std::string::npos) << scene.output;
+}
+
+// Only a regular file or a new name is ever replaced by a picture; a symlink or a device is not.
+TEST_F(BinaryTest, APictureNeverReplacesASymlinkOrADevice) {
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  const fs::path link = dir / "link.png";
+  fs::create_symlink(victim, link);
+  for (const std::string& target : {link.string(), std::string("/dev/null")}) {
+    for (const std::string& args : {"--render-skins " + target, "--data-dir " + dir.string() + " --screenshot " + target}) {
+      const GameRun run = runGame(args);
+      EXPECT_EQ(run.code, 1) << args << "\n" << run.output;
+      EXPECT_NE(run.output.find("not a regular file"), std::string::npos) << run.output;
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+// A second copy on the same data directory would overwrite the first one's progress.
+TEST_F(BinaryTest, OneGameAtATimePerDataDirectory) {
+  const fs::path shot = dir / "copy.png";
+  const int holder = ::open((dir / "stackfall.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const GameRun window = runGame("--data-dir " + dir.string());
+  EXPECT_EQ(window.code, 3) << window.output;
+  EXPECT_NE(window.output.find("another copy of the game is running"), std::string::npos) << window.output;
+  const GameRun headless =
+      runGame("--headless --data-dir " + dir.string() + " --scene CLASSIC --advance 0.1 --screenshot " + shot.string());
+  EXPECT_EQ(headless.code, 0) << headless.output;
+  EXPECT_NE(headless.output.find("plays on a copy of its settings in memory"), std::string::npos) << headless.output;
+  EXPECT_FALSE(fs::exists(dir / "settings.db")) << "the copy writes nothing";
+  ::close(holder);
+  const GameRun afterwards = runGame("--headless --data-dir " + dir.string() + " --scene CLASSIC --advance 0.1");
+  EXPECT_EQ(afterwards.code, 0) << afterwards.output;
+  EXPECT_EQ(afterwards.output.find("another copy"), std::string::npos) << afterwards.output;
 }
 
 TEST_F(BinaryTest, RendersTheSkinSheet) {

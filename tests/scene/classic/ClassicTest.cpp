@@ -10,7 +10,10 @@
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
+#include "services/ServiceIds.h"
+#include "support/FakeGameServices.h"
 #include "support/FakeAdNetwork.h"
+#include "support/StackUp.h"
 
 namespace {
 
@@ -41,12 +44,9 @@ struct ClassicTest : ::testing::Test {
     }
     return -1;
   }
-  // Stacks the board up to the spawn place, leaving one column open so no row clears, and
-  // lets the falling piece park; the next spawn cannot enter.
+  // The falling piece parks on a stack up to the spawn place; the next one cannot enter.
   void forceGameOver() {
-    for (int row = 10; row < 20; ++row) {
-      for (int col = 1; col < 11; ++col) game->board().setFromValue(row, col, 10);
-    }
+    stackUpToSpawn(*game);
     rt.advance(3.0f);
     ASSERT_TRUE(game->gameEnd);
   }
@@ -234,13 +234,18 @@ TEST_F(ClassicTest, ThePadFollowsTheStoredLayoutHandAndTurnDirection) {
 TEST_F(ClassicTest, AGameThatSetANewBestReportsItWhenItEnds) {
   load();
   framesUntilPlay();
+  FakeGameServices platform;
+  platform.authenticated = true;
+  sf::Services::setGameServices(&platform);
   NativeManager* services = NativeManager::Instance();
   services->isLogin = true;  // as if signed in to the game services
   forceGameOver();
   game->continueCloseBtnClick();
   EXPECT_GT(game->score, 0);
-  EXPECT_EQ(services->lastReport("leaderboard_classic"), game->score);
+  ASSERT_FALSE(platform.scores.empty());
+  EXPECT_EQ(platform.scores.back(), std::make_pair(ServiceIds::leaderboard_classic, static_cast<long long>(game->score)));
   services->isLogin = false;
+  sf::Services::setGameServices(nullptr);
 }
 
 TEST_F(ClassicTest, SkinEightFallsSlowerFromTheStart) {
@@ -277,12 +282,10 @@ TEST_F(ClassicTest, HomeShowsAnAdAndLeavesTheSceneAfterTheBreak) {
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   EXPECT_EQ(slot1()->shows, 1);
   EXPECT_FALSE(game->isStart);
-  rt.advance(0.35f);
-  // Without a title screen in this build the scene starts afresh.
-  auto* fresh = rt.component<ClassicManager>("ClassicManager");
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_NE(fresh, game);
-  EXPECT_FALSE(fresh->isPause);
+  rt.advance(0.2f);
+  EXPECT_EQ(rt.engine().scenes().activeName(), "CLASSIC") << "the break comes first";
+  rt.advance(0.15f);
+  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE");
 }
 
 TEST_F(ClassicTest, NoControlActsBeforePlayBehindThePausePanelOrAfterTheEnd) {

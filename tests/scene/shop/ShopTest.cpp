@@ -2,6 +2,7 @@
 
 #include "app/ShopLayout.h"
 #include "core/Vars.h"
+#include "services/StateLoader.h"
 #include "menus/ShopPanel.h"
 #include "platform/Services.h"
 #include "platform/null/HeadlessRuntime.h"
@@ -24,7 +25,7 @@ struct ShopTest : ::testing::Test {
   ShopTest() {
     Vars::resetToInitial();
     sf::Services::setAdNetwork(&network);
-    Vars::loadVars();
+    StateLoader::loadVars();
     uiRoot = &rt.engine().createObject("UI Root");
     opener = &rt.engine().createObject("TitleManager").addComponent<Opener>();
     goldLabel = &uiRoot->addChild("starCountTxt").addComponent<sf::Label>("0");

@@ -7,7 +7,8 @@ namespace {
 TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
-                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off",
+                         "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys",
+                         "--stage", "3000", "--assets", "/a", "--test-build",
                          "--relay", "relay.example.org:7651"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
@@ -22,6 +23,11 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.fontDir, "/f");
   EXPECT_TRUE(o.adsOff);
+  EXPECT_EQ(o.stage, 3000);
+  EXPECT_EQ(o.assetsDir, "/a");
+  EXPECT_TRUE(o.testBuild);
+  EXPECT_TRUE(o.debugKeys);
+  EXPECT_FALSE(AppOptions::parse({}).options->debugKeys) << "a player's game has no debug keys";
   EXPECT_EQ(o.relay.host, "relay.example.org");
   EXPECT_EQ(o.relay.port, 7651);
 }
@@ -40,6 +46,8 @@ TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "12x"}, {"--advance", "-3"}, {"--advance", "nan"},
       {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
+      {"--stage", "0"}, {"--stage", "3001"}, {"--stage", "1e3"}, {"--stage"}, {"--assets"},
+      {"--data-dir", ""}, {"--data-dir", "--headless"}, {"--screenshot", "--data-dir", "/d"},
       {"--relay", "nohost"}, {"--relay", ":7650"}, {"--relay", "host:0"}, {"--relay", "host:70000"}, {"--relay", "host:"},
   };
   for (const auto& args : bad) {
@@ -47,6 +55,12 @@ TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
     EXPECT_FALSE(parsed.options) << args[0];
     EXPECT_FALSE(parsed.error.empty()) << args[0];
   }
+}
+
+TEST(AppOptionsTest, TheHelpNamesOnlyTheScenesItIsGiven) {
+  const std::string help = AppOptions::usage("CLASSIC, LEVEL");
+  EXPECT_NE(help.find("(CLASSIC, LEVEL)"), std::string::npos) << help;
+  EXPECT_EQ(help.find("TITLE"), std::string::npos) << help;
 }
 
 }  // namespace

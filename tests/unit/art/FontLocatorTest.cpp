@@ -62,3 +62,50 @@ TEST(FontsTest, ManySizesHoldNoFilesOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LanguageFontCase {
+  std::vector<std::string> installed;
+  const char* korean;
+  const char* japanese;
+};
+
+TEST(FontLocator, EachLanguageGetsItsOwnFontAndSharesOneThatCoversBoth) {
+  const LanguageFontCase cases[] = {
+      {{"truetype/nanum/NanumGothicBold.ttf", "truetype/droid/DroidSansFallbackFull.ttf"},
+       "truetype/nanum/NanumGothicBold.ttf", "truetype/droid/DroidSansFallbackFull.ttf"},
+      {{"truetype/droid/DroidSansFallbackFull.ttf", "opentype/noto/NotoSansCJK-Bold.ttc"},
+       "opentype/noto/NotoSansCJK-Bold.ttc", "truetype/droid/DroidSansFallbackFull.ttf"},
+      {{"truetype/droid/DroidSansFallbackFull.ttf"}, nullptr, "truetype/droid/DroidSansFallbackFull.ttf"},
+      {{}, nullptr, nullptr},
+  };
+  for (const LanguageFontCase& c : cases) {
+    auto root = scratchDir("stackfall_language_fonts");
+    for (const std::string& file : c.installed) {
+      std::filesystem::create_directories((root / file).parent_path());
+      std::ofstream(root / file) << "font";
+    }
+    art::FontLocator locator(std::nullopt, root.string());
+    auto expect = [&](art::FontFace face, const char* file) {
+      if (!file) {
+        EXPECT_FALSE(locator.path(face).has_value());
+      } else {
+        EXPECT_EQ(locator.path(face).value_or(""), (root / file).string());
+      }
+    };
+    expect(art::FontFace::Korean, c.korean);
+    expect(art::FontFace::Japanese, c.japanese);
+  }
+}
+
+TEST(FontsTest, TheInstalledLanguageFontsShowTheirWords) {
+  art::Fonts fonts;
+  ASSERT_TRUE(fonts.has(art::FontFace::Korean)) << "install fonts-nanum";
+  ASSERT_TRUE(fonts.has(art::FontFace::Japanese)) << "install fonts-droid-fallback";
+  EXPECT_TRUE(fonts.covers(art::FontFace::Korean, "서비스 이용약관에 동의합니다"));
+  EXPECT_TRUE(fonts.covers(art::FontFace::Japanese, "落ちものブロックパズル"));
+  EXPECT_FALSE(fonts.covers(art::FontFace::Japanese, "동의")) << "the Japanese font has no Hangul";
+}
+
+}  // namespace

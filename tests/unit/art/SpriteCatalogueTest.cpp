@@ -80,3 +80,15 @@ TEST(SpriteCatalogue, CountriesWithoutTheirOwnTextShareTheEnglishPreview) {
   EXPECT_EQ(sprites.get("line2_").rgba, sprites.get("line2_en").rgba);
   EXPECT_NE(sprites.get("line2_en").rgba, sprites.get("line3_en").rgba);
 }
+
+TEST(SpriteCatalogue, KoreanAndJapanesePicturesSpeakTheirOwnLanguage) {
+  const sf::SpriteLibrary& sprites = GeneratedArt::sprites();
+  const std::pair<const char*, const char*> localAndEnglish[] = {
+      {"line2_kr", "line2_en"},         {"line2_jp", "line2_en"},         {"continue_kr", "continue_en"},
+      {"continue_jp", "continue_en"},   {"title_logo_kr", "title_logo"}, {"title_logo_jp", "title_logo"},
+  };
+  for (const auto& [local, english] : localAndEnglish) {
+    ASSERT_TRUE(sprites.has(local)) << local;
+    EXPECT_NE(sprites.get(local).rgba, sprites.get(english).rgba) << local << " fell back to English";
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Vars.h"
+#include "unit/core/AllocationCounter.h"
 #include "platform/null/HeadlessRuntime.h"
 
 namespace {
@@ -105,6 +106,21 @@ TEST_F(VarsTest, StoredStylesAndSkinsOutsideTheirRangesReadAsTheDefaults) {
   Vars::loadVars();
   EXPECT_EQ(Vars::selectBlock, 12);
   EXPECT_EQ(Vars::mode, 2);
+}
+
+// A list far longer than the game's must cost no more than the text itself to load.
+TEST_F(VarsTest, HugeStoredListsAreReadOnlyUpToTheirCaps) {
+  std::string huge = "1,0,1,";
+  while (huge.size() < 8u * 1024 * 1024) huge += "1,";
+  prefs.setString("clearLevel", huge);
+  prefs.setString("buyBlock", huge);
+  const std::size_t before = AllocationCounter::bytes();
+  Vars::loadVars();
+  EXPECT_LT(AllocationCounter::bytes() - before, 3 * huge.size());
+  EXPECT_EQ(Vars::levelArr.size(), 3000u);
+  EXPECT_EQ(Vars::levelArr[1], 0);
+  EXPECT_EQ(Vars::curLevel, 3000);
+  EXPECT_EQ(Vars::blockArr, (std::vector<int>{1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(VarsTest, ScreenProportionOfATallPhone) {

@@ -34,7 +34,7 @@ std::vector<Entry> awkwardEntries() {
       {"emptyText", std::string()},
       {"clearLevel", std::string("1,1,0,1,")},
       {"nul", std::string("a\0b", 3)},
-      {"long", std::string(1 << 20, 'x') + "end"},
+      {"long", std::string(SqlitePrefs::kLongestText - 3, 'x') + "end"},
       {"x'); DELETE FROM settings; --", std::string("'; DROP TABLE settings; --")},
   };
 }

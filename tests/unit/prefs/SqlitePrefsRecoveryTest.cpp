@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <iterator>
 #include <ostream>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/SqlitePrefs.h"
+#include "unit/prefs/ChildProcess.h"
 #include "unit/prefs/LogCapture.h"
 #include "unit/prefs/TempDir.h"
 
@@ -69,15 +71,21 @@ void truncated(const TempDir& dir) {
   fs::resize_file(path, fs::file_size(path) / 2 + 100);
 }
 
-void foreignTables(const TempDir& dir) {
-  runSql(dir.file("settings.db"),
-         "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
-}
-
 void otherSettingsLayout(const TempDir& dir) {
   runSql(
       dir.file("settings.db"),
       "CREATE TABLE settings (key TEXT PRIMARY KEY, value); INSERT INTO settings VALUES ('gold', 'lots');");
+}
+
+// Format-version bytes SQLite does not know: with 17 for writing it opens the file read-only and
+// calls that the surroundings' fault; with an unknown version for reading it refuses the file.
+std::function<void(const TempDir&)> formatVersions(std::string bytesAt18) {
+  return [bytesAt18](const TempDir& dir) {
+    { SqlitePrefs prefs(dir.path()); prefs.setInt("gold", 5); }
+    std::string bytes = readFile(dir.file("settings.db"));
+    bytes.replace(18, bytesAt18.size(), bytesAt18);
+    writeFile(dir.file("settings.db"), bytes);
+  };
 }
 
 // A header that names a schema format SQLite does not know: the open fails with a plain error,
@@ -132,7 +140,9 @@ TEST_P(SqlitePrefsDamageTest, DamagedStoreIsMovedAsideWithALogLineAndAFreshOneTa
 
 INSTANTIATE_TEST_SUITE_P(Damages, SqlitePrefsDamageTest,
                          ::testing::Values(Damage{"Garbage", garbage}, Damage{"Truncated", truncated},
-                                           Damage{"ForeignTables", foreignTables},
+                                           Damage{"WriteVersion17ReadVersion1", formatVersions("\x11\x01")},
+                                           Damage{"WriteVersion17", formatVersions("\x11")},
+                                           Damage{"ReadVersion0", formatVersions(std::string("\x02\x00", 2))},
                                            Damage{"OtherSettingsLayout", otherSettingsLayout},
                                            Damage{"UnknownSchemaFormat", unknownSchemaFormat},
                                            Damage{"KeysOutOfOrder", keysOutOfOrder}),
@@ -182,37 +192,212 @@ TEST(SqlitePrefsUnavailable, UnopenableStoreIsLeftInPlace) {
 }
 
 // Another connection holding the write lock makes every write fail, as a full disk would.
-TEST(SqlitePrefsWriteFailure, FailedWritesAreLoggedAndKeptForThisRunOnly) {
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLock() { release(); }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  bool held() const { return held_; }
+  void release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+TEST(SqlitePrefsWriteFailure, AFailingStoreSaysSoOnceKeepsTryingAndSavesEverythingWhenItRecovers) {
   TempDir dir;
   LogCapture log;
   SqlitePrefs prefs(dir.path());
   prefs.setInt("bgm", 1);
-  sqlite3* blocker = nullptr;
-  ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &blocker), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  WriteLock lock(dir.file("settings.db"));
+  ASSERT_TRUE(lock.held());
 
   prefs.setInt("gold", 5);
   prefs.deleteAll();
   prefs.setString("clearLevel", "1,");
+  prefs.setInt("snd", 1);
   EXPECT_EQ(prefs.getString("clearLevel"), "1,");
   EXPECT_FALSE(prefs.hasKey("bgm"));
-  sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(blocker);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("could not save the settings"), std::string::npos) << log.lines()[0];
+  EXPECT_NE(log.lines()[0].find("saved as soon as the store takes them"), std::string::npos) << log.lines()[0];
 
-  ASSERT_EQ(log.lines().size(), 3u);
-  EXPECT_NE(log.lines()[0].find("could not save \"gold\""), std::string::npos) << log.lines()[0];
-  EXPECT_NE(log.lines()[0].find("kept in memory for this run only"), std::string::npos) << log.lines()[0];
-  EXPECT_NE(log.lines()[1].find("could not erase the stored settings"), std::string::npos) << log.lines()[1];
-  EXPECT_NE(log.lines()[2].find("could not save \"clearLevel\""), std::string::npos) << log.lines()[2];
+  lock.release();
+  prefs.setInt("hand", 1);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[1].find("saving works again"), std::string::npos) << log.lines()[1];
+  SqlitePrefs reopened(dir.path());
+  EXPECT_FALSE(reopened.hasKey("bgm")) << "the erase reached the disk once it could";
+  EXPECT_FALSE(reopened.hasKey("gold"));
+  EXPECT_EQ(reopened.getString("clearLevel"), "1,");
+  EXPECT_EQ(reopened.getInt("snd"), 1);
+  EXPECT_EQ(reopened.getInt("hand"), 1);
+}
+
+TEST(SqlitePrefsTransaction, KeysWrittenTogetherReachTheDiskTogetherOrNotAtAll) {
+  TempDir dir;
+  LogCapture log;
+  SqlitePrefs prefs(dir.path());
+  prefs.transaction([&] {
+    prefs.setInt("gold", 100);
+    prefs.transaction([&] { prefs.setString("buyBlock", "1,1,"); });
+  });
+  EXPECT_EQ(SqlitePrefs(dir.path(), SqlitePrefs::Access::ReadOnlyCopy).getString("buyBlock"), "1,1,");
+
+  WriteLock lock(dir.file("settings.db"));
+  ASSERT_TRUE(lock.held());
+  prefs.transaction([&] {
+    prefs.setInt("gold", 40);
+    prefs.setString("buyBlock", "1,1,1,");
+  });
+  lock.release();
+  SqlitePrefs onDisk(dir.path(), SqlitePrefs::Access::ReadOnlyCopy);
+  EXPECT_EQ(onDisk.getInt("gold"), 100) << "a failed purchase leaves neither half on the disk";
+  EXPECT_EQ(onDisk.getString("buyBlock"), "1,1,");
 
   prefs.setInt("snd", 1);
-  EXPECT_EQ(log.lines().size(), 3u) << "writes succeed again once the lock is gone";
-  SqlitePrefs reopened(dir.path());
-  EXPECT_FALSE(reopened.hasKey("gold"));
-  EXPECT_FALSE(reopened.hasKey("clearLevel"));
-  EXPECT_EQ(reopened.getInt("bgm"), 1) << "the erase never reached the disk";
-  EXPECT_EQ(reopened.getInt("snd"), 1);
+  SqlitePrefs recovered(dir.path(), SqlitePrefs::Access::ReadOnlyCopy);
+  EXPECT_EQ(recovered.getInt("gold"), 40);
+  EXPECT_EQ(recovered.getString("buyBlock"), "1,1,1,");
 }
+
+struct PartialDamage {
+  std::string name;
+  std::string sql;
+  std::string unreadableKey;
+};
+
+void PrintTo(const PartialDamage& damage, std::ostream* out) { *out << damage.name; }
+
+// One entry that cannot be read, or something in the file the game does not know, costs at most
+// that entry: the player's other settings stay, and so does the file.
+class SqlitePrefsPartialDamageTest : public ::testing::TestWithParam<PartialDamage> {};
+
+TEST_P(SqlitePrefsPartialDamageTest, TheRestOfTheStoreIsKept) {
+  TempDir dir;
+  {
+    SqlitePrefs prefs(dir.path());
+    prefs.setInt("gold", 500);
+    prefs.setInt("classicBestScore", 9000);
+    prefs.setString("buyBlock", "1,1,");
+  }
+  runSql(dir.file("settings.db"), GetParam().sql);
+  LogCapture log;
+  {
+    SqlitePrefs prefs(dir.path());
+    EXPECT_TRUE(prefs.persistent());
+    const bool goldLost = GetParam().unreadableKey == "gold";
+    EXPECT_EQ(prefs.hasKey("gold"), !goldLost);
+    EXPECT_EQ(prefs.getInt("gold"), goldLost ? 0 : 500);
+    EXPECT_EQ(prefs.getString("buyBlock"), "1,1,");
+    ASSERT_EQ(log.lines().size(), goldLost ? 1u : 0u);
+    if (goldLost) {
+      EXPECT_NE(log.lines()[0].find("\"gold\" holds no readable value; it reads as its default"), std::string::npos)
+          << log.lines()[0];
+    }
+    prefs.setInt("gold", 7);
+  }
+  EXPECT_TRUE(brokenStores(dir).empty());
+  SqlitePrefs reopened(dir.path());
+  EXPECT_EQ(reopened.getInt("gold"), 7);
+  EXPECT_EQ(reopened.getInt("classicBestScore"), 9000);
+  EXPECT_EQ(reopened.getString("buyBlock"), "1,1,");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, SqlitePrefsPartialDamageTest,
+    ::testing::Values(
+        PartialDamage{"GoldOf2To40", "UPDATE settings SET int_value = 1099511627776 WHERE key = 'gold'", "gold"},
+        PartialDamage{"GoldBelowTheIntRange", "UPDATE settings SET int_value = -2147483649 WHERE key = 'gold'",
+                      "gold"},
+        PartialDamage{"ExtraIndex", "CREATE INDEX by_text ON settings (text_value)", ""},
+        PartialDamage{"ForeignTable", "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)",
+                      ""},
+        // The file's own code never runs when the game writes.
+        PartialDamage{"TriggerThatWipes", "CREATE TRIGGER wipe AFTER UPDATE ON settings BEGIN DELETE FROM settings; END",
+                      ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SqlitePrefsLongText, AHugeStoredTextIsReadOnlyUpToTheLongestText) {
+  TempDir dir;
+  std::string huge;
+  while (huge.size() < 8u * 1024 * 1024) huge += "1,";
+  { SqlitePrefs(dir.path()).setString("clearLevel", huge); }
+  LogCapture log;
+  SqlitePrefs prefs(dir.path());
+  const std::string read = prefs.getString("clearLevel");
+  EXPECT_EQ(read.size(), static_cast<std::size_t>(SqlitePrefs::kLongestText));
+  EXPECT_EQ(read, huge.substr(0, read.size()));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("\"clearLevel\" is longer than"), std::string::npos) << log.lines()[0];
+}
+
+struct ReadOnlyPlace {
+  std::string name;
+  mode_t dirMode;
+  mode_t fileMode;
+  bool leaveLog;  // as a game killed mid-run leaves it
+};
+
+void PrintTo(const ReadOnlyPlace& place, std::ostream* out) { *out << place.name; }
+
+// A store the player may not write to: the title must show the gold the file holds, not 0.
+class SqlitePrefsReadOnlyTest : public ::testing::TestWithParam<ReadOnlyPlace> {};
+
+TEST_P(SqlitePrefsReadOnlyTest, ShowsTheStoredValuesAndSaysOnceThatChangesAreNotKept) {
+  TempDir dir;
+  const std::string data = dir.file("data");
+  {
+    SqlitePrefs prefs(data);
+    prefs.setInt("gold", 740);
+    if (GetParam().leaveLog) {
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::copy_file(data + "/settings.db" + suffix, dir.file(std::string("copy") + suffix));
+      }
+    }
+  }
+  if (GetParam().leaveLog) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      fs::rename(dir.file(std::string("copy") + suffix), data + "/settings.db" + suffix);
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), static_cast<fs::perms>(GetParam().fileMode));
+  fs::permissions(data, static_cast<fs::perms>(GetParam().dirMode));
+  fs::permissions(dir.path(), fs::perms(0755));
+
+  const std::string wrong = test::runInChild([&]() -> std::string {
+    if (std::string failed = test::becomeAPlayer(); !failed.empty()) return failed;
+    LogCapture log;
+    SqlitePrefs prefs(data);
+    if (prefs.getInt("gold") != 740) return "gold reads " + std::to_string(prefs.getInt("gold"));
+    if (prefs.persistent()) return "the store claims to keep changes";
+    prefs.setInt("gold", 770);
+    if (prefs.getInt("gold") != 770) return "a change is not kept for the run";
+    if (log.lines().size() != 1) return std::to_string(log.lines().size()) + " log lines";
+    if (log.lines()[0].find("changes will not be kept") == std::string::npos) return log.lines()[0];
+    return {};
+  });
+  EXPECT_EQ(wrong, "");
+  fs::permissions(data, fs::perms(0755));
+  EXPECT_TRUE(brokenStores(dir).empty());
+  EXPECT_EQ(SqlitePrefs(data).getInt("gold"), 740);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SqlitePrefsReadOnlyTest,
+                         ::testing::Values(ReadOnlyPlace{"ReadOnlyDirectory", 0555, 0644, false},
+                                           ReadOnlyPlace{"ReadOnlyDirectoryAfterAKill", 0555, 0644, true},
+                                           ReadOnlyPlace{"ReadOnlyFile", 0777, 0444, false}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace sf

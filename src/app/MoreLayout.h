@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/GameObject.h"
+#include "platform/SpriteLibrary.h"
+
+namespace art {
+class Fonts;
+}
+
+// The more-games panel's scene: a grid of the maker's apps, the developer-page and next buttons,
+// and a close button in the top-right corner, bound to the MoreManager.
+class MoreLayout {
+ public:
+  static constexpr int slots = 12;
+  static void build(sf::GameObject& root);
+  // Paints an icon for every app of the more-games list that the art has no picture for.
+  static void paintIcons(sf::SpriteLibrary& sprites, art::Fonts& fonts);
+};

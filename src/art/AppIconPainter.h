@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "art/Fonts.h"
+#include "platform/SpriteLibrary.h"
+
+namespace art {
+
+// The icons of the maker's other apps on the more-games panel, one 150 px picture per name: a
+// colour, a symbol and the initial, all chosen from the name, so each app keeps its own look.
+class AppIconPainter {
+ public:
+  static constexpr int size = 150;
+
+  // Adds an icon for every name the library lacks; a name that is already a picture of the game
+  // keeps that picture.
+  static void addIcons(sf::SpriteLibrary& sprites, Fonts& fonts, const std::vector<std::string>& names);
+  static sf::Image icon(const std::string& name, Fonts& fonts);
+};
+
+}  // namespace art

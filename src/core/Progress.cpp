@@ -1,0 +1,215 @@
+#include "core/Progress.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "core/ProgressReports.h"
+#include "core/StoredKeys.h"
+#include "core/Vars.h"
+#include "platform/Engine.h"
+
+namespace {
+
+constexpr int skinCount = 13;
+
+ProgressReports* listener = nullptr;
+
+sf::Prefs& store() { return sf::Engine::current().prefs(); }
+
+std::string joinWithCommas(const std::vector<int>& values) {
+  std::string text;
+  text.reserve(values.size() * 2);
+  for (int value : values) {
+    text += std::to_string(value);
+    text += ',';
+  }
+  return text;
+}
+
+// Where each option lives, in the state and in the store, in the order of Progress::Option.
+struct OptionSlot {
+  int* state;
+  const char* key;
+};
+
+const OptionSlot optionSlots[] = {
+    {&Vars::bgm, StoredKeys::bgm},          {&Vars::snd, StoredKeys::snd},
+    {&Vars::rotae, StoredKeys::rotae},      {&Vars::mode, StoredKeys::mode},
+    {&Vars::controllType, StoredKeys::controllType}, {&Vars::hand, StoredKeys::hand},
+};
+
+const OptionSlot& slotOf(Progress::Option option) { return optionSlots[static_cast<std::size_t>(option)]; }
+
+void storeGold() { store().setInt(StoredKeys::gold, Vars::goldCount); }
+
+// Adds to a counter that lives both in the state and under its key.
+void count(int& counter, const char* key, int amount) {
+  counter = Progress::saturatingAdd(counter, amount);
+  store().setInt(key, counter);
+}
+
+// The number values a cloud save carries: where each lives in the save, in the state and in the store.
+struct IntMember {
+  int SavedProgress::*saved;
+  int* state;
+  const char* key;
+};
+
+const IntMember intMembers[] = {
+    {&SavedProgress::bgm, &Vars::bgm, StoredKeys::bgm},
+    {&SavedProgress::snd, &Vars::snd, StoredKeys::snd},
+    {&SavedProgress::controllType, &Vars::controllType, StoredKeys::controllType},
+    {&SavedProgress::hand, &Vars::hand, StoredKeys::hand},
+    {&SavedProgress::goldCount, &Vars::goldCount, StoredKeys::gold},
+    {&SavedProgress::rotae, &Vars::rotae, StoredKeys::rotae},
+    {&SavedProgress::selectBlock, &Vars::selectBlock, StoredKeys::selectBlock},
+    {&SavedProgress::arcadeBestScore, &Vars::arcadeBestScore, StoredKeys::arcadeBestScore},
+    {&SavedProgress::classicBestScore, &Vars::classicBestScore, StoredKeys::classicBestScore},
+    {&SavedProgress::multiWin, &Vars::multiWin, StoredKeys::multiWin},
+    {&SavedProgress::multiLose, &Vars::multiLose, StoredKeys::multiLose},
+    {&SavedProgress::multiPoint, &Vars::multiPoint, StoredKeys::multiPoint},
+};
+
+}  // namespace
+
+int Progress::saturatingAdd(int value, int amount) {
+  if (amount > 0 && value > INT_MAX - amount) return INT_MAX;
+  if (amount < 0 && value < INT_MIN - amount) return INT_MIN;
+  return value + amount;
+}
+
+void Progress::addGold(int amount) {
+  Vars::goldCount = saturatingAdd(Vars::goldCount, amount);
+  storeGold();
+}
+
+bool Progress::spendGold(int amount) {
+  if (amount < 0 || Vars::goldCount < amount) return false;
+  Vars::goldCount -= amount;
+  storeGold();
+  return true;
+}
+
+bool Progress::buySkin(int skin, int price) {
+  if (skin < 0 || skin >= skinCount || price < 0 || Vars::goldCount < price) return false;
+  store().transaction([&] {
+    spendGold(price);
+    ownSkin(skin);
+  });
+  return true;
+}
+
+void Progress::ownSkin(int skin) {
+  if (skin < 0 || skin >= skinCount) return;
+  Vars::blockArr[static_cast<std::size_t>(skin)] = 1;
+  store().setString(StoredKeys::buyBlock, joinWithCommas(Vars::blockArr));
+}
+
+void Progress::chooseSkin(int skin) {
+  if (skin < 0 || skin >= skinCount) return;
+  Vars::selectBlock = skin;
+  store().setInt(StoredKeys::selectBlock, skin);
+}
+
+bool Progress::raiseClassicBest(int score) {
+  if (score <= Vars::classicBestScore) return false;
+  Vars::classicBestScore = score;
+  store().setInt(StoredKeys::classicBestScore, score);
+  return true;
+}
+
+bool Progress::raiseArcadeBest(int score) {
+  if (score <= Vars::arcadeBestScore) return false;
+  Vars::arcadeBestScore = score;
+  store().setInt(StoredKeys::arcadeBestScore, score);
+  return true;
+}
+
+void Progress::setOption(Option which, int value) {
+  *slotOf(which).state = value;
+  store().setInt(slotOf(which).key, value);
+}
+
+int Progress::option(Option which) { return *slotOf(which).state; }
+
+void Progress::clearStage(int stage) {
+  if (Vars::isTest) return;
+  // A stage number outside the list would write past it; such a call records nothing.
+  if (stage < 1 || stage > static_cast<int>(Vars::levelArr.size())) return;
+  if (Vars::curLevel < stage) {
+    Vars::curLevel = stage;
+    if (listener) listener->sendStage(Vars::curLevel);
+  }
+  Vars::levelArr[static_cast<std::size_t>(stage - 1)] = 1;
+  store().setString(StoredKeys::clearLevel, joinWithCommas(Vars::levelArr));
+}
+
+void Progress::countStageStart() { count(Vars::playTime, StoredKeys::playTime, 1); }
+
+void Progress::resetPlayTime() {
+  Vars::playTime = 0;
+  store().setInt(StoredKeys::playTime, 0);
+}
+
+void Progress::stageStarted(int stage) {
+  if (store().getInt(StoredKeys::lastLevel) < stage) store().setInt(StoredKeys::lastLevel, stage);
+}
+
+int Progress::countNextPress() {
+  const int before = store().getInt(StoredKeys::nextTime);
+  store().setInt(StoredKeys::nextTime, saturatingAdd(before, 1));
+  return before;
+}
+
+void Progress::acceptReview() { store().setInt(StoredKeys::reviewClick, 1); }
+
+void Progress::recordBattleWin() {
+  store().transaction([] {
+    count(Vars::multiWin, StoredKeys::multiWin, 1);
+    count(Vars::multiPoint, StoredKeys::multiPoint, 5);
+  });
+}
+
+void Progress::recordBattleLoss() {
+  store().transaction([] {
+    count(Vars::multiLose, StoredKeys::multiLose, 1);
+    count(Vars::multiPoint, StoredKeys::multiPoint, 1);
+  });
+}
+
+void Progress::setAutoLogin(bool on) { store().setInt(StoredKeys::autoLogin, on ? 1 : 0); }
+
+void Progress::markRestoreOffered() { store().setInt(StoredKeys::loadGame, 1); }
+
+void Progress::acceptConsent() { store().setInt(StoredKeys::agreeCheck, 1); }
+
+void Progress::markFirstRun() {
+  store().transaction([] {
+    setOption(Option::Rotae, 1);
+    store().setInt(StoredKeys::firstPlay, 1);
+  });
+}
+
+SavedProgress Progress::saved() {
+  SavedProgress saved;
+  for (const IntMember& member : intMembers) saved.*member.saved = *member.state;
+  saved.buyBlock = store().getString(StoredKeys::buyBlock);
+  saved.clearLevel = store().getString(StoredKeys::clearLevel);
+  return saved;
+}
+
+void Progress::restore(const SavedProgress& saved) {
+  store().transaction([&] {
+    for (const IntMember& member : intMembers) {
+      *member.state = saved.*member.saved;
+      store().setInt(member.key, *member.state);
+    }
+    store().setString(StoredKeys::buyBlock, saved.buyBlock);
+    store().setString(StoredKeys::clearLevel, saved.clearLevel);
+  });
+}
+
+void Progress::eraseAll() { store().deleteAll(); }
+
+void Progress::setReports(ProgressReports* reports) { listener = reports; }

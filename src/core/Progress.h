@@ -1,0 +1,55 @@
+#pragma once
+#include "core/SavedProgress.h"
+
+class ProgressReports;
+
+// The one place that changes what the game stores. Every operation changes the global state and
+// writes its keys at once; keys that change together (a purchase: gold and the owned skins)
+// commit together, so a crash never keeps one half. Gold and counters stop at the int limit
+// instead of wrapping round to a negative value.
+class Progress {
+ public:
+  enum class Option { Bgm, Snd, Rotae, Mode, ControllType, Hand };
+
+  static void addGold(int amount);
+  // False, and nothing spent, when the player has less.
+  static bool spendGold(int amount);
+  // Spends the price and owns the skin in one commit; false, and nothing changed, when short.
+  static bool buySkin(int skin, int price);
+  static void ownSkin(int skin);
+  static void chooseSkin(int skin);
+  // True when the score is a new best, which is then stored.
+  static bool raiseClassicBest(int score);
+  static bool raiseArcadeBest(int score);
+  static void setOption(Option option, int value);
+  static int option(Option option);
+
+  // Records a cleared stage; a new highest stage is reported to whoever listens.
+  static void clearStage(int stage);
+  static void countStageStart();
+  static void resetPlayTime();
+  // Remembers the highest stage ever started.
+  static void stageStarted(int stage);
+  // Counts a press of the next-stage button; the count before this press.
+  static int countNextPress();
+  static void acceptReview();
+  static void recordBattleWin();
+  static void recordBattleLoss();
+
+  static void setAutoLogin(bool on);
+  static void markRestoreOffered();
+  static void acceptConsent();
+  // The first run turns clockwise rotation on.
+  static void markFirstRun();
+
+  // What a cloud save carries, from the global state and the stored lists.
+  static SavedProgress saved();
+  // Writes every value of a cloud save at once; loading the state again is the caller's step.
+  static void restore(const SavedProgress& saved);
+  // Erases every stored key; the state in memory stays as it is.
+  static void eraseAll();
+
+  static void setReports(ProgressReports* reports);
+
+  static int saturatingAdd(int value, int amount);
+};

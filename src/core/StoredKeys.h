@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+
+// Every key of the stored settings, in one list, so that no call site spells a key of its own.
+namespace StoredKeys {
+
+inline constexpr const char* firstPlay = "FIRSTPLAY";
+inline constexpr const char* rotae = "rotae";
+inline constexpr const char* bgm = "bgm";
+inline constexpr const char* snd = "snd";
+inline constexpr const char* mode = "mode";
+inline constexpr const char* controllType = "controllType";
+inline constexpr const char* hand = "hand";
+inline constexpr const char* selectBlock = "selectBlock";
+inline constexpr const char* playTime = "playTime";
+inline constexpr const char* clearLevel = "clearLevel";
+inline constexpr const char* arcadeBestScore = "arcadeBestScore";
+inline constexpr const char* classicBestScore = "classicBestScore";
+inline constexpr const char* multiWin = "multiWin";
+inline constexpr const char* multiLose = "multiLose";
+inline constexpr const char* multiPoint = "multiPoint";
+inline constexpr const char* gold = "gold";
+inline constexpr const char* buyBlock = "buyBlock";
+inline constexpr const char* lastLevel = "lastLevel";
+inline constexpr const char* nextTime = "nextTime";
+inline constexpr const char* reviewClick = "reviewClick";
+inline constexpr const char* autoLogin = "autoLogin";
+inline constexpr const char* loadGame = "loadGame";
+inline constexpr const char* agreeCheck = "agreeCheck";
+
+struct Key {
+  const char* name;
+  bool isText;
+  // The member of the cloud save text that carries the key; none when the cloud leaves it alone.
+  const char* cloudMember;
+};
+
+// Every stored key. The fourteen the cloud save carries come first, in the order of the save text.
+inline constexpr std::array<Key, 23> all{{
+    {bgm, false, "bgm"},
+    {snd, false, "snd"},
+    {controllType, false, "controllType"},
+    {hand, false, "hand"},
+    {gold, false, "goldCount"},
+    {rotae, false, "rotae"},
+    {buyBlock, true, "buyBlock"},
+    {selectBlock, false, "selectBlock"},
+    {clearLevel, true, "clearLevel"},
+    {arcadeBestScore, false, "arcadeBestScore"},
+    {classicBestScore, false, "classicBestScore"},
+    {multiWin, false, "multiWin"},
+    {multiLose, false, "multiLose"},
+    {multiPoint, false, "multiPoint"},
+    {firstPlay, false, nullptr},
+    {mode, false, nullptr},
+    {playTime, false, nullptr},
+    {lastLevel, false, nullptr},
+    {nextTime, false, nullptr},
+    {reviewClick, false, nullptr},
+    {autoLogin, false, nullptr},
+    {loadGame, false, nullptr},
+    {agreeCheck, false, nullptr},
+}};
+
+inline constexpr std::size_t cloudCount = 14;
+
+}  // namespace StoredKeys

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Component.h"
+
+namespace sf {
+class Sprite;
+}
+
+// A cloud drifting right across a menu a few units each frame; past the right edge it comes back
+// from the left as another cloud, at another height and speed.
+class CLOUD : public sf::Component {
+ public:
+  static constexpr float rightEdge = 500.0f;
+
+  sf::Sprite* img = nullptr;
+  float dis = 0.0f;
+
+  void start() override;
+  void update(float dt) override;
+
+ private:
+  void pickLook();
+};

@@ -1,0 +1,107 @@
+#pragma once
+#include <string>
+
+#include "engine/ObjectTemplate.h"
+#include "platform/Component.h"
+#include "platform/Routine.h"
+
+namespace sf {
+class GameObject;
+class Label;
+class Sprite;
+}  // namespace sf
+
+// The title screen, the hub of the game: the four modes, the options, the services, the shop, the
+// rewarded ad for gold and the exit dialog. Its object must be named "TitleManager": the services
+// find it by that name to show the loading panel and to report rewarded ads.
+class TitleManager : public sf::Component {
+ public:
+  static constexpr const char* objectName = "TitleManager";
+  static constexpr int adReward = 30;
+
+  // Scene objects, set by the layout.
+  sf::GameObject* bg = nullptr;
+  sf::GameObject* exitPanel = nullptr;
+  ObjectTemplate shopPanel;
+  sf::GameObject* gameBtns = nullptr;
+  sf::GameObject* loadingPanel = nullptr;
+  bool isLoading = false;
+  sf::Sprite* bgmImg = nullptr;
+  sf::Sprite* sndImg = nullptr;
+  sf::Sprite* rotateImg = nullptr;
+  sf::Label* modeTxt = nullptr;
+  sf::GameObject* handBox = nullptr;
+  sf::GameObject* controllBox = nullptr;
+  bool isClick = false;
+  bool isExit = false;
+  bool isShop = false;
+  sf::Label* starCountTxt = nullptr;
+  bool isOption = false;
+  sf::GameObject* optionPanel = nullptr;
+  sf::GameObject* adBtn = nullptr;
+
+  void awake() override;
+  void start() override;
+  void update(float dt) override;
+
+  void btnClick(sf::GameObject* obj);
+
+  void optionBtn();
+  void optionOkBtn();
+  void optionCloseBtn();
+  void bgmBtn();
+  void sndBtn();
+  void rotateBtn();
+  void modeBtn();
+  void handBtn_L();
+  void handBtn_R();
+  void controllBtn_L();
+  void controllBtn_R();
+  void optionResetBtn();
+
+  void levelBtn(sf::GameObject* obj);
+  void arcadeBtn(sf::GameObject* obj);
+  void classicBtn(sf::GameObject* obj);
+  void multiBtn(sf::GameObject* obj);
+  void goMulti();
+  void battleOpen();
+
+  void rankBtn();
+  void achiveBtn();
+  void saveBtn();
+  void loadBtn();
+  void moreBtn();
+  void moreGamesBtn();
+
+  void showLoading();
+  void hideLoading();
+
+  void exitGame();
+  void closeExitGame();
+  void exitYesBtn();
+  void exitNoBtn();
+  void quit();
+
+  void openShop();
+  void shopCloseBtn();
+
+  void showAd();
+  void adWatchComplete();
+  void enableAdBtn();
+  void disableAdBtn();
+
+ private:
+  void registerOps();
+  void showBgm();
+  void showSnd();
+  void showRotate();
+  void showMode();
+  void showHand();
+  void showControll();
+  void showGold();
+  void setAdButton(bool enabled);
+  void backKey();
+  // True when the mode button was taken: the scene exists and no other mode was pressed.
+  bool pressMode(sf::GameObject* obj, const std::string& scene);
+  sf::Routine loadAfterPress(std::string scene);
+};

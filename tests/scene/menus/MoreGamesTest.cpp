@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "menus/MoreManager.h"
+#include "platform/GameConfig.h"
+#include "platform/ui/Button.h"
+#include "support/MenuRun.h"
+
+namespace {
+
+struct MoreGamesTest : ::testing::Test {
+  ~MoreGamesTest() override { sf::GameConfig::setCurrent(sf::GameConfig{}); }
+
+  MoreManager& open() {
+    sf::GameConfig::setCurrent(config);
+    run.rt.loadScene("MORE");
+    run.rt.step(1);
+    return *run.rt.component<MoreManager>("MoreManager");
+  }
+  // The identifier shown in a slot, found from the store page its icon opens.
+  std::string tapSlot(int slot) {
+    run.opened.clear();
+    if (!run.rt.pressButton(MoreManager::slotPrefix + std::to_string(slot))) return "";
+    return run.opened.empty() ? "?" : run.opened.back();
+  }
+  sf::GameObject& icon(int slot) { return *run.rt.find(MoreManager::slotPrefix + std::to_string(slot)); }
+
+  sf::GameConfig config;
+  MenuRun run;
+};
+
+TEST_F(MoreGamesTest, TheGameNeverAdvertisesItselfAndEveryIconOpensItsStorePage) {
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    sf::Random::seed(seed);
+    MoreManager& more = open();
+    ASSERT_EQ(more.appname.size(), config.moreGames.apps.size() - 1);
+    EXPECT_EQ(std::count(more.appname.begin(), more.appname.end(), config.applicationId), 0);
+    for (int slot = 1; slot <= static_cast<int>(more.imgs.size()); ++slot) {
+      const std::string& id = more.appname[static_cast<std::size_t>(slot - 1)];
+      EXPECT_EQ(tapSlot(slot), "market://details?id=" + id);
+      EXPECT_EQ(run.sprite(MoreManager::slotPrefix + std::to_string(slot)), MoreManager::iconName(id));
+    }
+  }
+}
+
+TEST_F(MoreGamesTest, NothingIsGreyedOutUntilTheDeviceReportsInstalledApps) {
+  MoreManager& more = open();
+  for (int slot = 1; slot <= static_cast<int>(more.imgs.size()); ++slot) {
+    EXPECT_FALSE(tapSlot(slot).empty()) << slot;
+    EXPECT_TRUE(icon(slot).child("hot")->activeSelf());
+  }
+  EXPECT_FALSE(run.shown("installed"));
+}
+
+TEST_F(MoreGamesTest, TheTestListGreysOutExactlyTheListedAppsShownAndPrefixesOfThem) {
+  // Only the longer identifier is installed; its prefix is greyed out too, as the device's
+  // answer is searched for each identifier as a piece of text.
+  config.moreGames.apps = {"com.maker.sudoku", "com.maker.sudokupro", "com.maker.jigsaw", "com.maker.pinball",
+                "com.maker.reversi", "com.maker.gomoku", "com.maker.mahjong", "com.maker.nonogram",
+                "com.maker.pipeline", "com.maker.hexmerge", "com.maker.slidebox", "com.maker.wordhunt",
+                "com.maker.bubblepop", "com.ambertide.stackfall"};
+  config.moreGames.testInstalled = "com.maker.sudokupro,com.maker.jigsaw,com.maker.notshown";
+  MoreManager& more = open();
+  sf::sendTo("MoreManager", "receiveList");
+  int greyed = 0;
+  for (int slot = 1; slot <= static_cast<int>(more.imgs.size()); ++slot) {
+    const std::string id = more.appname[static_cast<std::size_t>(slot - 1)];
+    const bool installed = id == "com.maker.sudokupro" || id == "com.maker.jigsaw" || id == "com.maker.sudoku";
+    const sf::Sprite& picture = *icon(slot).getComponent<sf::Sprite>();
+    EXPECT_EQ(tapSlot(slot).empty(), installed) << id << ": an installed app cannot be touched";
+    EXPECT_EQ(picture.color.r, installed ? 0.4f : 1.0f) << id;
+    EXPECT_EQ(icon(slot).child("hot")->activeSelf(), !installed) << id;
+    EXPECT_EQ(more.getimgs[static_cast<std::size_t>(slot - 1)]->gameObject().activeSelf(), installed) << id;
+    greyed += installed;
+  }
+  const int shownOfTheThree = static_cast<int>(std::count_if(more.appname.begin(), more.appname.begin() + 12, [](const std::string& id) {
+    return id == "com.maker.sudokupro" || id == "com.maker.jigsaw" || id == "com.maker.sudoku";
+  }));
+  EXPECT_EQ(greyed, shownOfTheThree);
+}
+
+TEST_F(MoreGamesTest, TheDeveloperPageNextAndCloseButtons) {
+  open();
+  ASSERT_TRUE(run.rt.pressButton("moreBtn"));
+  EXPECT_EQ(run.opened.back(), config.store.developerPage);
+  ASSERT_TRUE(run.rt.pressButton("nextBtn"));
+  run.rt.step(1);
+  EXPECT_EQ(run.scene(), "TITLE") << "build index 1 is the title";
+  open();
+  ASSERT_TRUE(run.rt.pressButton("closeIcon"));
+  run.rt.step(1);
+  EXPECT_EQ(run.scene(), "TITLE");
+}
+
+TEST_F(MoreGamesTest, TheCloseButtonSitsInTheCornerAndNarrowScreensShrinkThePanels) {
+  const struct {
+    int width;
+    int height;
+    float panelScale;
+  } screens[] = {{720, 1280, 1.0f}, {1080, 2340, 0.82051283f}};
+  for (const auto& screen : screens) {
+    run.rt.engine().screen().width = screen.width;
+    run.rt.engine().screen().height = screen.height;
+    Vars::screenWid = 0.0f;
+    open();
+    const float f = 1.7777778f / (static_cast<float>(screen.height) / static_cast<float>(screen.width));
+    EXPECT_FLOAT_EQ(run.rt.find("closeBtn")->localPosition.x, f * 360.0f);
+    EXPECT_FLOAT_EQ(run.rt.find("closeBtn")->localPosition.y, 640.0f);
+    EXPECT_NEAR(run.rt.find("gamePanel")->localScale.x, screen.panelScale, 1e-5f);
+    EXPECT_NEAR(run.rt.find("bg")->localScale.x, f, 1e-5f);
+  }
+}
+
+}  // namespace
