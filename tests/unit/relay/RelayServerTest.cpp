@@ -111,6 +111,12 @@ TEST(RelayServer, HostileClientsAreClosedWithACauseWhileAnotherRoomGoesOn) {
          for (int i = 0; i < 150; ++i) s.frame(FrameType::Call, {"MessageReceived", "x"});
        },
        "more than 50 calls a second"},
+      {"a flood of pings",
+       [](RawRelaySocket& s) {
+         s.hello("pinger");
+         for (int i = 0; i < 450; ++i) s.frame(FrameType::Ping, {"1", "0"});
+       },
+       "more than 200 frames a second"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
