@@ -131,6 +131,18 @@ TEST(RelayServer, HostileClientsAreClosedWithACauseWhileAnotherRoomGoesOn) {
   }
 }
 
+TEST(RelayServer, PlayersPastTheConnectionLimitAreToldTheRelayIsFull) {
+  RelayNode node({"--max-connections", "2"});
+  NetPlayer ann(node.settings(), "ann"), bob(node.settings(), "bob");
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.relay.isConnected() && bob.relay.isConnected(); }));
+  RawRelaySocket third(node.port);
+  const auto refused = third.until(FrameType::Disconnect, 5.0);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->fields[0], "the relay is full");
+  EXPECT_TRUE(third.closedWithin(5.0));
+  EXPECT_TRUE(ann.relay.isConnected());
+}
+
 TEST(RelayServer, APlayerWhoStopsReadingIsDroppedAndTheRoomHearsItLeave) {
   RelayNode node({"--grace", "1"});
   NetPlayer ann(node.settings(), "ann"), bob(node.settings(), "bob");
