@@ -5,7 +5,8 @@
 #include "app/SceneRegistry.h"
 #include "bot/BotPlayer.h"
 #include "core/Vars.h"
-#include "modes/GameManager.h"
+#include "modes/ArcadeManager.h"
+#include "modes/LevelSession.h"
 #include "modes/missionManager.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -29,17 +30,28 @@ ScoreWeights weightsFor(const missionManager& m) {
 
 }  // namespace
 
-StagePlay StagePlay::play(int stage, int seed, int pieceBudget) {
+StagePlay StagePlay::play(int stage, int seed, int pieceBudget) { return playScene("LEVEL", stage, seed, pieceBudget); }
+
+StagePlay StagePlay::playArcade(int level, int seed, int pieceBudget) {
+  return playScene("ARCADE", level, seed, pieceBudget);
+}
+
+StagePlay StagePlay::playScene(const char* scene, int level, int seed, int pieceBudget) {
+  const bool arcade = std::string(scene) == "ARCADE";
   const auto quiet = sf::Log::setSink([](const std::string&) {});
   Vars::resetToInitial();
-  sf::Random::seed(static_cast<std::uint64_t>(stage) * 1000003u + static_cast<std::uint64_t>(seed));
+  sf::Random::seed(static_cast<std::uint64_t>(level + (arcade ? 10000 : 0)) * 1000003u + static_cast<std::uint64_t>(seed));
   StagePlay outcome;
   {
     sf::HeadlessRuntime rt(1.0f / 60.0f);
     SceneRegistry::registerAll(rt.engine().scenes());
-    Vars::level = stage;
-    rt.loadScene("LEVEL");
-    auto* game = rt.component<GameManager>(GameManager::objectName);
+    if (!arcade) Vars::level = level;
+    rt.loadScene(scene);
+    rt.step();
+    const auto sessions = rt.engine().findObjectsOfType<LevelSession>();
+    LevelSession* game = sessions.empty() ? nullptr : sessions.front();
+    // The arcade run starts at round 1; the level asked for is played as its round instead.
+    if (auto* run = dynamic_cast<ArcadeManager*>(game); run && level != 1) run->loadLevel(level);
     if (game) {
       auto& bot = rt.engine().createObject("Bot").addComponent<BotPlayer>();
       bot.drive(*game, PieceStyle{Vars::mode, Vars::rotae}, BotStrength::Strong);

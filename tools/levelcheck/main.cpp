@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int stages = 3000;
+constexpr int arcadeLevels = 30;
+// Arcade levels are named by their files, 10001 to 10030.
+constexpr int arcadeBase = 10000;
 
 struct Options {
   int seeds = 3;
@@ -95,11 +98,11 @@ struct StageResult {
 std::string curve(const std::vector<StageResult>& results, const Options& o) {
   std::ostringstream md;
   md << "## The curve per 100 stages\n\n| Stages | Seeds won | Pieces used |\n|---|---|---|\n";
-  for (std::size_t i = 0; i < results.size();) {
+  for (std::size_t i = 0; i < results.size() && results[i].stage <= stages;) {
     const int block = (results[i].stage - 1) / 100;
     int won = 0, runs = 0, count = 0;
     double pieces = 0.0;
-    for (; i < results.size() && (results[i].stage - 1) / 100 == block; ++i) {
+    for (; i < results.size() && results[i].stage <= stages && (results[i].stage - 1) / 100 == block; ++i) {
       won += results[i].won;
       runs += o.seeds;
       pieces += results[i].meanPieces;
@@ -116,7 +119,13 @@ std::string curve(const std::vector<StageResult>& results, const Options& o) {
 std::string report(const std::vector<StageResult>& results, const Options& o, const std::string& command) {
   int clearedOnce = 0, early = 0, earlyGood = 0;
   std::vector<double> numbers, pieces;
+  int arcadeWon = 0, arcadeCount = 0;
   for (const StageResult& r : results) {
+    if (r.stage > arcadeBase) {
+      ++arcadeCount;
+      arcadeWon += r.won > 0 ? 1 : 0;
+      continue;
+    }
     clearedOnce += r.won > 0 ? 1 : 0;
     if (r.stage <= 500) {
       ++early;
@@ -130,21 +139,23 @@ std::string report(const std::vector<StageResult>& results, const Options& o, co
   md << "# The stages played by the bot\n\nWritten by `" << command << "`: the strong bot (docs/bot.md) plays each stage "
      << "with " << o.seeds << " seeds, no continues, at most " << o.pieces << " pieces; a seed is won when both "
      << "missions are done. The results are the same whatever the number of workers.\n\n"
-     << "- Stages won on at least one seed: " << clearedOnce << " of " << results.size() << "\n"
+     << "- Stages won on at least one seed: " << clearedOnce << " of " << numbers.size() << "\n"
+     << "- Arcade levels (played as their round) won on at least one seed: " << arcadeWon << " of " << arcadeCount << "\n"
      << "- Stages up to 500 won on at least 80 % of the seeds: " << earlyGood << " of " << early << "\n";
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.3f", rho);
   md << "- Spearman's rank correlation of the stage number with the pieces used (the budget where no seed "
         "was won): "
-     << buffer << "\n\nThe arcade levels wait for the arcade mode.\n\n" << curve(results, o) << "\n## Every stage\n\n"
+     << buffer << "\n\n" << curve(results, o) << "\n## Every stage\n\n"
      << "| Stage | Cleared | Pieces used | Seeds won |\n|---|---|---|---|\n";
   for (const StageResult& r : results) {
     std::snprintf(buffer, sizeof buffer, "%.1f", r.meanPieces);
-    md << "| " << r.stage << " | " << (r.won > 0 ? "yes" : "no") << " | " << (r.won > 0 ? buffer : "-") << " | " << r.won
+    const std::string name = r.stage > arcadeBase ? "arcade " + std::to_string(r.stage - arcadeBase) : std::to_string(r.stage);
+    md << "| " << name << " | " << (r.won > 0 ? "yes" : "no") << " | " << (r.won > 0 ? buffer : "-") << " | " << r.won
        << "/" << o.seeds << " |\n";
   }
-  std::fprintf(stderr, "won on a seed: %d of %zu; up to 500 on 80 %% of seeds: %d of %d; Spearman %.3f\n", clearedOnce,
-               results.size(), earlyGood, early, rho);
+  std::fprintf(stderr, "won on a seed: %d of %zu stages, %d of %d arcade levels; up to 500 on 80 %% of seeds: %d of %d; Spearman %.3f\n",
+               clearedOnce, numbers.size(), arcadeWon, arcadeCount, earlyGood, early, rho);
   return md.str();
 }
 
@@ -159,12 +170,16 @@ int main(int argc, char** argv) {
   sf::Assets::setRoot(o.assets);
   std::vector<int> checked;
   for (int stage = o.from; stage <= std::min(o.to, stages); stage += o.every) checked.push_back(stage);
+  if (o.from == 1 && o.to >= stages)
+    for (int level = 1; level <= arcadeLevels; level += o.every) checked.push_back(arcadeBase + level);
   const int jobs = static_cast<int>(checked.size()) * o.seeds;
   ProgressBar bar("stage runs", jobs);
   const auto answers = WorkerPool::run(
       jobs, o.jobs,
       [&](int job, const WorkerPool::Progress&) {
-        const StagePlay r = StagePlay::play(checked[static_cast<std::size_t>(job / o.seeds)], job % o.seeds, o.pieces);
+        const int level = checked[static_cast<std::size_t>(job / o.seeds)];
+        const StagePlay r = level > arcadeBase ? StagePlay::playArcade(level - arcadeBase, job % o.seeds, o.pieces)
+                                               : StagePlay::play(level, job % o.seeds, o.pieces);
         return std::string(r.won ? "1 " : "0 ") + std::to_string(r.pieces);
       },
       [&](double done) { bar.show(static_cast<int>(done)); });
