@@ -26,6 +26,7 @@
 #include "platform/SharedLeaderboard.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
+#include "platform/net/AsioRelay.h"
 #include "platform/net/CurlWebDownload.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
@@ -100,6 +101,10 @@ std::string findAssets(const std::optional<std::string>& explicitDir) {
 
 }  // namespace
 
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() = default;
+
 int GameApp::run() {
   art::Fonts fonts(options_.fontDir);
   if (auto problem = fonts.error()) {
@@ -156,6 +161,8 @@ int GameApp::run() {
   sf::Services::setWebDownload(&web);
   Vars::isTest = options_.testBuild;
   if (options_.stage) Vars::level = *options_.stage;
+  // Nothing is sent until a battle connects.
+  relay_ = std::make_unique<sf::AsioRelay>(options_.relay);
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
@@ -183,6 +190,7 @@ void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  engine.setRelay(relay_.get());
   wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }

@@ -363,12 +363,13 @@ void RoomHub::leave(Seat& seat) {
   }
   const std::string gone = seat.inForce;
   seat.inForce = seat.nickname;
-  for (SeatId id : room.players) sendSession(*seats_[id], FrameType::PlayerLeft, {gone});
+  // The new master is named first, so that whoever handles player-left already knows.
   if (room.master == seat.id) {
     room.master = room.players.front();
     const std::string master = seats_[room.master]->inForce;
     for (SeatId id : room.players) sendSession(*seats_[id], FrameType::MasterChanged, {master});
   }
+  for (SeatId id : room.players) sendSession(*seats_[id], FrameType::PlayerLeft, {gone});
   relist(room);
 }
 

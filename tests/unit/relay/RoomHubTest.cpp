@@ -156,7 +156,7 @@ TEST_F(RoomHubTest, SessionFramesOutOfOrderEndTheSeatButRepeatsAreIgnored) {
   EXPECT_TRUE(bob.take().empty());
   hub.receive(ann.id, RelayFrame{FrameType::Call, ann.sent + 5, {"MessageReceived", "skipped ahead"}}, 0);
   EXPECT_EQ(ann.disconnectCause(), "frames out of order");
-  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::PlayerLeft, "ann"), tag(FrameType::MasterChanged, "bob")}));
+  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::MasterChanged, "bob"), tag(FrameType::PlayerLeft, "ann")}));
   check();
 }
 
@@ -300,7 +300,7 @@ TEST_F(RoomHubTest, AResumeThatWouldSkipFramesIsRefused) {
   Wire back(hub, 2);
   back.link(FrameType::Resume, {ann.token, "0"}, 2);
   EXPECT_EQ(back.disconnectCause(), "frames were lost; the seat cannot be resumed");
-  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::PlayerLeft, "ann"), tag(FrameType::MasterChanged, "bob")}));
+  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::MasterChanged, "bob"), tag(FrameType::PlayerLeft, "ann")}));
   check();
 }
 
