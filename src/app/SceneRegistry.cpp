@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/BattleLayout.h"
 #include "app/ClassicLayout.h"
 #include "app/ConsentLayout.h"
 #include "app/MoreLayout.h"
@@ -16,12 +17,13 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 5>& entries() {
-  static const std::array<Entry, 5> all = {{
+const std::array<Entry, 6>& entries() {
+  static const std::array<Entry, 6> all = {{
       {"CONSENT", 0, [](sf::GameObject& root) { ConsentLayout::build(root); }},
       {"TITLE", 1, [](sf::GameObject& root) { TitleLayout::build(root); }},
       {"LEVEL", 3, [](sf::GameObject& root) { StageLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
+      {"MULTI", 5, [](sf::GameObject& root) { BattleLayout::build(root); }},
       {"MORE", 8, [](sf::GameObject& root) { MoreLayout::build(root); }},
   }};
   return all;

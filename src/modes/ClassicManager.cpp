@@ -59,11 +59,7 @@ sf::Routine ClassicManager::readyRoutine() {
   makeMoveBlock();
 }
 
-std::string ClassicManager::musicTrack() const {
-  static const char* const tracks[] = {"bgm_x", "bgm_color", "bgm_line", "bgm_special"};
-  if (Vars::bgmNum < 1 || Vars::bgmNum > 4) return "";
-  return tracks[Vars::bgmNum - 1];
-}
+std::string ClassicManager::musicTrack() const { return chosenTrack(); }
 
 void ClassicManager::passEnded() {
   if (!Progress::raiseClassicBest(score)) return;
@@ -78,4 +74,4 @@ void ClassicManager::showLoss() {
   }
 }
 
-void ClassicManager::beforeReplay() { Vars::bgmNum = Vars::bgmNum >= 4 ? 1 : Vars::bgmNum + 1; }
+void ClassicManager::beforeReplay() { moveToNextTrack(); }

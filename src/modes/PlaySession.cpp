@@ -102,6 +102,14 @@ void PlaySession::startMusic() {
   if (!track.empty() && manager && Vars::soundSource) manager->PlayMusic(Vars::soundSource->getSnd(track), 1.0f);
 }
 
+std::string PlaySession::chosenTrack() {
+  static const char* const tracks[] = {"bgm_x", "bgm_color", "bgm_line", "bgm_special"};
+  if (Vars::bgmNum < 1 || Vars::bgmNum > 4) return "";
+  return tracks[Vars::bgmNum - 1];
+}
+
+void PlaySession::moveToNextTrack() { Vars::bgmNum = Vars::bgmNum >= 4 ? 1 : Vars::bgmNum + 1; }
+
 void PlaySession::stopMusic() {
   if (AudioManager* manager = audio()) manager->StopMusic();
 }

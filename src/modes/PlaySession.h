@@ -47,11 +47,11 @@ class PlaySession : public BlockEngine {
   void resumeCount();
   void pauseGame();
   void resumeGame();
-  void home();
+  virtual void home();
   void goTitle();
-  void replay();
+  virtual void replay();
   void openShop();
-  void shopCloseBtn();
+  virtual void shopCloseBtn();
   void continueBtnClick();
   void continueBtnClick_ad();
   void continueCloseBtnClick();
@@ -93,6 +93,10 @@ class PlaySession : public BlockEngine {
   void enterReady();
   void startMusic();
   void stopMusic();
+  // The track the player's music choice names (bgm_x, bgm_color, bgm_line, bgm_special), or none.
+  static std::string chosenTrack();
+  // The next game plays the next of the four tracks.
+  static void moveToNextTrack();
   void showGold();
   void show(sf::GameObject* object, bool visible);
   void logEvent(const char* name);
