@@ -92,12 +92,12 @@ sf::GameObject& card(sf::GameObject& parent, const char* name, float x, float y,
   icon.gameObject().localPosition = {0, 95, 0};
   icon.setSize(150, 150);
   uikit::sprite(object, "flag", "en-hd", 112, 178, depth + 2).gameObject().localScale = {0.7f, 0.7f, 1};
-  uikit::panelText(object, "Name", "", 0, -10, 28, depth + 1).setSize(290, 40);
+  uikit::label(object, "Name", "", 0, -10, 28, depth + 1).setSize(290, 40);
   const char* rows[][2] = {{"WIN", "winCount"}, {"LOSE", "loseCount"}, {"POINT", "pointCount"}};
   float rowY = -70;
   for (const auto& row : rows) {
-    uikit::panelText(object, std::string(row[1]) + "Title", row[0], -60, rowY, 24, depth + 1);
-    uikit::panelText(object, row[1], "0", 70, rowY, 28, depth + 1).setSize(140, 36);
+    uikit::label(object, std::string(row[1]) + "Title", row[0], -60, rowY, 24, depth + 1, pale);
+    uikit::label(object, row[1], "0", 70, rowY, 28, depth + 1, gold).setSize(140, 36);
     rowY -= 45;
   }
   return object;
