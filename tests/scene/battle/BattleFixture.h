@@ -30,6 +30,9 @@ struct BattleFixture : ::testing::Test {
     }
   }
   BattleManager& load() {
+    // A peer left from an earlier match searches afresh.
+    if (peer.relay.inRoom()) peer.relay.leaveRoom();
+    peer.relay.deliver();
     run.rt.loadScene("MULTI");
     game = run.rt.component<BattleManager>("BattleManager");
     play(0.1f);
