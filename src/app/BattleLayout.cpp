@@ -125,6 +125,8 @@ void buildOpeningView(sf::GameObject& lobby, Panel_connectPanel& panel, BattleMa
   panel.pointCount = cardLabel(mine, "pointCount");
   auto& find = uikit::button(view, "startBtn", "btn_green", 0, -170, lobbyDepth + 2, &panel.gameObject(), "findPlayer");
   uikit::label(find.gameObject(), "caption", "FIND MATCH", 0, 0, 32, lobbyDepth + 3);
+  // Shown once the relay is ready: a search needs a connection.
+  find.gameObject().setActive(false);
   game.startBtn = &find.gameObject();
   sf::GameObject& connecting = uikit::node(view, "connecting", 0, -170);
   spinnerWithText(connecting, "Connecting…");
