@@ -175,17 +175,17 @@ void buildLobby(sf::GameObject& uiRoot, BattleManager& game) {
 
 void buildResult(sf::GameObject& uiRoot, BattleManager& game) {
   sf::GameObject& result = PlayPanels::result(uiRoot, game, "RESULT");
-  game.resultTxt = &uikit::panelText(result, "resultTxt", "", 0, 215, 64, D::panelDepth + 2);
+  game.resultTxt = &uikit::panelText(result, "resultTxt", "", 0, 225, 64, D::panelDepth + 2);
   game.resultTxt->setSize(400, 80);
-  sf::GameObject& mine = card(result, "resultMyInfo", 0, 55, 0.5f, D::panelDepth + 2);
+  sf::GameObject& mine = card(result, "resultMyInfo", 0, 70, 0.5f, D::panelDepth + 2);
   game.connect->resultMyInfo = &mine;
-  game.waitTxt = &uikit::panelText(result, "waitTxt", "Waiting for your rival…", 0, -80, 26, D::panelDepth + 2)
+  game.waitTxt = &uikit::panelText(result, "waitTxt", "Waiting for your rival…", 0, -70, 26, D::panelDepth + 2)
                       .gameObject();
-  game.reTryImg = &uikit::label(result, "reTryImg", "Your rival wants a rematch!", 0, -80, 26, D::panelDepth + 3, warning)
+  game.reTryImg = &uikit::label(result, "reTryImg", "Your rival wants a rematch!", 0, -70, 26, D::panelDepth + 3, warning)
                        .gameObject();
-  PlayPanels::roundButton(result, {"replayBtn", "btn_replay", "REMATCH", "replay"}, -160, -185, game);
-  PlayPanels::roundButton(result, {"lobbyBtn", "btn_back", "LOBBY", "home2"}, 0, -185, game);
-  PlayPanels::roundButton(result, {"homeBtn", "btn_home", "HOME", "home"}, 160, -185, game);
+  PlayPanels::roundButton(result, {"replayBtn", "btn_replay", "REMATCH", "replay"}, -160, -150, game);
+  PlayPanels::roundButton(result, {"lobbyBtn", "btn_back", "LOBBY", "home2"}, 0, -150, game);
+  PlayPanels::roundButton(result, {"homeBtn", "btn_home", "HOME", "home"}, 160, -150, game);
   game.replayBtn = result.findChild("replayBtn");
 }
 
