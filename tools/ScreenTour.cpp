@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ServiceScreens.h"
 #include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
@@ -18,38 +19,51 @@
 #include "modes/missionManager.h"
 #include "platform/Assets.h"
 #include "platform/ClipLibrary.h"
-#include "platform/PngCodec.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/net/LocalRelay.h"
 #include "platform/null/HeadlessRuntime.h"
-#include "platform/sdl/OffscreenRenderer.h"
 #include "services/local/HouseAdNetwork.h"
 
 namespace {
 
 bool shoot(sf::HeadlessRuntime& rt, art::Fonts& fonts, const std::string& dir, const std::string& name) {
-  const sf::Image image = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
-  const std::string path = dir + "/" + name + ".png";
-  std::string error = "nothing was drawn";
-  const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
-  std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
-  return ok;
+  return shootScreen(rt.engine(), fonts, dir, name);
 }
 
-class Tour {
+// What every walk needs: a headless game with every scene, ads that always fill, and the
+// folder the pictures go to.
+class Walk {
  public:
-  Tour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
+  Walk(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)), ads_(alwaysFilled()) {
+    sf::Services::setAdNetwork(&ads_);
+    SceneRegistry::registerAll(rt_.engine().scenes());
+  }
+  ~Walk() { sf::Services::setAdNetwork(nullptr); }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
 
   bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
 
-  int run() {
+ protected:
+  static HouseAdNetwork::Settings alwaysFilled() {
     HouseAdNetwork::Settings settings;
     settings.fillRate = 1.0f;
-    HouseAdNetwork ads(settings);
-    sf::Services::setAdNetwork(&ads);
-    SceneRegistry::registerAll(rt_.engine().scenes());
+    return settings;
+  }
+
+  art::Fonts& fonts_;
+  std::string dir_;
+  HouseAdNetwork ads_;
+  sf::HeadlessRuntime rt_;
+};
+
+class Tour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
     rt_.prefs().setInt("gold", 840);
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
@@ -80,7 +94,6 @@ class Tour {
     ok = rt_.pressButton("replayBtn") && ok;
     rt_.step(2);
     ok = shoot("house-ad") && ok;
-    sf::Services::setAdNetwork(nullptr);
     return ok ? 0 : 1;
   }
 
@@ -145,28 +158,18 @@ class Tour {
     rt_.advance(3.0f);
   }
 
-  art::Fonts& fonts_;
-  std::string dir_;
-  sf::HeadlessRuntime rt_;
 };
 
 // The stage scene on stage 3 of the game's own level files: the mission preview with the
-// slower-fall offer, play, the continue offer, the fail result, the bonus count, the clear
+// slower-fall offer, play, the pause panel, the continue offer, the fail result, the bonus count, the clear
 // result and the review prompt.
-class StageTour {
+class StageTour : public Walk {
  public:
-  StageTour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
-
-  bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
+  using Walk::Walk;
 
   int run() {
     Vars::resetToInitial();
-    HouseAdNetwork::Settings settings;
-    settings.fillRate = 1.0f;
-    HouseAdNetwork ads(settings);
-    sf::Services::setAdNetwork(&ads);
     sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
-    SceneRegistry::registerAll(rt_.engine().scenes());
     rt_.prefs().setInt("gold", 20);
     rt_.prefs().setInt("selectBlock", 5);
     rt_.prefs().setInt("nextTime", 4);
@@ -185,6 +188,10 @@ class StageTour {
     game->showScore();
     rt_.advance(1.5f);
     ok = shoot("stage-play") && ok;
+    ok = rt_.pressButton("pauseBtn") && ok;
+    rt_.step(2);
+    ok = shoot("stage-pause") && ok;
+    ok = rt_.pressButton("resumeBtn") && ok;
     stackToTheTop(*game);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;
@@ -202,7 +209,6 @@ class StageTour {
     ok = rt_.pressButton("nextBtn") && ok;
     rt_.step(2);
     ok = shoot("stage-review") && ok;
-    sf::Services::setAdNetwork(nullptr);
     sf::Assets::setRoot("");
     return ok ? 0 : 1;
   }
@@ -224,9 +230,27 @@ class StageTour {
     while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
   }
 
-  art::Fonts& fonts_;
-  std::string dir_;
-  sf::HeadlessRuntime rt_;
+};
+
+// The stage list with 37 stages cleared, as it opens and after a long fling of the wheel.
+class SelectTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    Vars::resetToInitial();
+    rt_.prefs().setInt("gold", 840);
+    std::string cleared;
+    for (int i = 0; i < 37; ++i) cleared += "1,";
+    rt_.prefs().setString("clearLevel", cleared);
+    rt_.loadScene("STAGESELECT");
+    rt_.advance(1.0f);
+    bool ok = shoot("stage-select");
+    rt_.turnWheel(-100);
+    rt_.advance(12.0f);
+    ok = shoot("stage-select-far") && ok;
+    return ok ? 0 : 1;
+  }
 };
 
 // The in-process relay with the round trip a player on a good network sees.
@@ -239,15 +263,12 @@ class TourRelay : public sf::LocalRelay {
 // A battle against a scripted opponent on the in-process relay: the lobby, the search, the
 // opponent's card, play beside the mirror board, an incoming garbage row, the result and the
 // rematch wait.
-class BattleTour {
+class BattleTour : public Walk {
  public:
-  BattleTour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
-
-  bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
+  using Walk::Walk;
 
   int run() {
     Vars::resetToInitial();
-    SceneRegistry::registerAll(rt_.engine().scenes());
     rt_.engine().setRelay(&mine_);
     rt_.prefs().setInt("gold", 840);
     rt_.prefs().setInt("selectBlock", 2);
@@ -310,9 +331,6 @@ class BattleTour {
     say("PARK$1,2,5|1,3,5|2,3,5|2,4,5|");
   }
 
-  art::Fonts& fonts_;
-  std::string dir_;
-  sf::HeadlessRuntime rt_;
   sf::LocalRelayServer server_;
   TourRelay mine_{server_};
   sf::LocalRelay peer_{server_};
@@ -336,6 +354,9 @@ int main(int argc, char** argv) {
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
+  const int select = SelectTour(fonts, argv[1]).run();
   const int battle = BattleTour(fonts, argv[1]).run();
-  return classic != 0 ? classic : stage != 0 ? stage : battle;
+  const bool services = shootServiceScreens(fonts, argv[1]);
+  if (classic != 0 || stage != 0 || select != 0 || battle != 0) return 1;
+  return services ? 0 : 1;
 }

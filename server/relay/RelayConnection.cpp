@@ -28,16 +28,19 @@ void RelayConnection::handshake() {
 
 void RelayConnection::readMore() { tls_ ? readTls() : readPlain(); }
 
+// A small read of its own per connection, enough for the few frames a player sends at a time;
+// when it comes back full, the rest is drained through one buffer that all connections share.
 void RelayConnection::readPlain() {
-  socket_.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+  socket_.async_read_some(asio::buffer(smallBuffer_), [self = shared_from_this()](const asio::error_code& ec, std::size_t n) {
     if (self->finished_ || self->closing_) return;
     if (ec) return self->drop();
+    if (n < self->smallBuffer_.size()) return self->read(std::string_view(self->smallBuffer_.data(), n));
+    self->decoder_.feed(std::string_view(self->smallBuffer_.data(), n));
     static thread_local std::array<char, 65536> shared;
-    asio::error_code readError;
-    const std::size_t n = self->socket_.read_some(asio::buffer(shared), readError);
-    if (readError == asio::error::would_block) return self->readMore();
-    if (readError) return self->drop();
-    self->read(std::string_view(shared.data(), n));
+    asio::error_code more;
+    const std::size_t extra = self->socket_.read_some(asio::buffer(shared), more);
+    if (more && more != asio::error::would_block) return self->drop();
+    self->read(std::string_view(shared.data(), more ? 0 : extra));
   });
 }
 

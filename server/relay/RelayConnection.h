@@ -56,7 +56,7 @@ class RelayConnection : public sf::SeatLink, public std::enable_shared_from_this
   bool overflowed_ = false;
   bool finished_ = false;
   bool flushPosted_ = false;
-  // TLS reads need a buffer of their own; plain reads share one per thread, so an idle
-  // connection holds none.
+  // TLS reads need a buffer of their own.
   std::unique_ptr<std::array<char, 4096>> tlsBuffer_;
+  std::array<char, 512> smallBuffer_{};
 };

@@ -92,6 +92,7 @@ const ValueOption valueOptions[] = {
        if (!address) return "--relay takes HOST:PORT, such as relay.example.org:7650";
        o.relay.host = address->host;
        o.relay.port = address->port;
+       o.relayGiven = true;
        return {};
      }},
     {"--ads",

@@ -31,6 +31,8 @@ struct AppOptions {
   int windowHeight = 0;
   // Where the battle's relay is; --relay HOST:PORT moves it.
   sf::RelaySettings relay;
+  // True when --relay named the relay; else the settings file may.
+  bool relayGiven = false;
 
   static ParsedOptions parse(const std::vector<std::string>& args);
   // The help text; sceneNames lists the scenes of this build.

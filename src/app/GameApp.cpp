@@ -8,6 +8,7 @@
 
 #include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
+#include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
@@ -26,8 +27,9 @@
 #include "platform/SharedLeaderboard.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
-#include "platform/net/AsioRelay.h"
 #include "platform/net/CurlWebDownload.h"
+#include "platform/net/AsioRelay.h"
+#include "platform/net/RelayAddress.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
 #include "platform/sdl/OffscreenCapture.h"
@@ -61,25 +63,27 @@ void loadConfig(const std::string& assetsDir, const std::string& dataDir) {
   AdsManager::units = {loaded.config.ads.interstitial, loaded.config.ads.reward, loaded.config.ads.rewardContinue};
 }
 
-// What the game registered with the game-services platform, with the titles its screens show.
-LocalGameServices::Registration registration() {
-  return {{{ServiceIds::leaderboard_level, "Highest stage", ""},
-           {ServiceIds::leaderboard_arcade, "Arcade", ""},
-           {ServiceIds::leaderboard_classic, "Classic", ""},
-           {ServiceIds::leaderboard_multi, "Battle points", ""}},
-          {{ServiceIds::achievement_score_3000arcade_mode, "Arcade 3000", "Score 3000 in one arcade game"},
-           {ServiceIds::achievement_score_5000arcade_mode, "Arcade 5000", "Score 5000 in one arcade game"},
-           {ServiceIds::achievement_score_10000arcade_mode, "Arcade 10000", "Score 10000 in one arcade game"},
-           {ServiceIds::achievement_score_30000arcade_mode, "Arcade 30000", "Score 30000 in one arcade game"},
-           {ServiceIds::achievement_score_50000arcade_mode, "Arcade 50000", "Score 50000 in one arcade game"}}};
-}
-
 std::string cloudDirectory(const std::optional<std::string>& option, const std::string& dataDir) {
   const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
   std::string error;
   if (!dir.empty() && sf::DataDir::create(dir, error)) return dir;
-  sf::Log::line(dir.empty() ? "no cloud directory could be found" : error);
+  sf::Log::line(dir.empty() ? "no cloud directory could be found; saved games are unavailable" : error);
   return dir;
+}
+
+// --relay, else the settings file's relay, else the built-in one on this machine.
+sf::RelaySettings relaySettings(const AppOptions& options) {
+  sf::RelaySettings settings = options.relay;
+  const std::string& configured = sf::GameConfig::current().relay.address;
+  if (options.relayGiven || configured.empty()) return settings;
+  if (const auto address = sf::RelayAddress::parse(configured)) {
+    settings.host = address->host;
+    settings.port = address->port;
+  } else {
+    printLine("stackfall: relay.address \"" + configured + "\" in config.json is no HOST:PORT; using " + settings.host +
+              ":" + std::to_string(settings.port));
+  }
+  return settings;
 }
 
 void generateArt(art::Fonts& fonts) {
@@ -143,12 +147,15 @@ int GameApp::run() {
   if (sf::Assets::root().empty()) sf::Log::line("no assets folder was found; the game runs on its built-in settings");
   loadConfig(sf::Assets::root(), haveDir ? dataDir : std::string());
   // The game-services platform keeps its profile apart from the game's settings.
-  sf::SqlitePrefs profile(dataDir + "/game-services",
+  // Without a data directory the profile, like the settings, lives in memory for the run.
+  sf::SqlitePrefs profile(haveDir ? dataDir + "/game-services" : std::string(),
                          shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
   const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
-  sf::SharedLeaderboard boards(cloudDir + "/leaderboards.db");
-  sf::SavedGameFolder saves(cloudDir + "/saves");
-  LocalGameServices gameServices(profile, boards, saves, registration());
+  // Without a cloud folder the boards are a scratch file SQLite removes at the end, and no save
+  // can be made.
+  sf::SharedLeaderboard boards(cloudDir.empty() ? std::string() : cloudDir + "/leaderboards.db");
+  sf::SavedGameFolder saves(cloudDir.empty() ? std::string() : cloudDir + "/saves");
+  LocalGameServices gameServices(profile, boards, saves, ServiceRegistration::local());
   sf::Services::setGameServices(&gameServices);
   LocalToaster toaster;
   sf::Services::setToaster(&toaster);
@@ -162,7 +169,7 @@ int GameApp::run() {
   Vars::isTest = options_.testBuild;
   if (options_.stage) Vars::level = *options_.stage;
   // Nothing is sent until a battle connects.
-  relay_ = std::make_unique<sf::AsioRelay>(options_.relay);
+  relay_ = std::make_unique<sf::AsioRelay>(relaySettings(options_));
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);

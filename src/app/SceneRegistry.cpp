@@ -7,6 +7,7 @@
 #include "app/ConsentLayout.h"
 #include "app/MoreLayout.h"
 #include "app/StageLayout.h"
+#include "app/StageSelectLayout.h"
 #include "app/TitleLayout.h"
 
 namespace {
@@ -17,10 +18,11 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 6>& entries() {
-  static const std::array<Entry, 6> all = {{
+const std::array<Entry, 7>& entries() {
+  static const std::array<Entry, 7> all = {{
       {"CONSENT", 0, [](sf::GameObject& root) { ConsentLayout::build(root); }},
       {"TITLE", 1, [](sf::GameObject& root) { TitleLayout::build(root); }},
+      {"STAGESELECT", 2, [](sf::GameObject& root) { StageSelectLayout::build(root); }},
       {"LEVEL", 3, [](sf::GameObject& root) { StageLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
       {"MULTI", 5, [](sf::GameObject& root) { BattleLayout::build(root); }},

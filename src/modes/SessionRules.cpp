@@ -6,7 +6,7 @@ namespace {
 constexpr const char* continueEvent[] =     {"Continue_Level", "Continue_Arcade",  "Continue_Classic", ""};
 constexpr bool eventsCarryLevel[] =         {true,             false,              false,              false};
 constexpr bool reviewPrompt[] =             {true,             false,              false,              false};
-// The stage mode goes back to its list of stages; until a build has it, to the title.
+// The stage mode goes back to its list of stages; a build without the list goes to the title.
 constexpr std::array<const char*, 2> homeScenes[] = {
     {"STAGESELECT", "TITLE"}, {"TITLE", nullptr}, {"TITLE", nullptr}, {"TITLE", nullptr}};
 

@@ -20,6 +20,8 @@ void Input::beginFrame() {
   fingerChanges_.clear();
   typed_ = std::move(pendingText_);
   pendingText_.clear();
+  wheel_ = pendingWheel_;
+  pendingWheel_ = 0.0f;
   for (const Event& event : queue_) {
     if (event.kind == Event::Kind::Key) {
       const std::size_t i = index(event.key);

@@ -29,6 +29,8 @@ class Input {
     Vec3 position;
   };
   const std::vector<FingerChange>& fingerChanges() const { return fingerChanges_; }
+  // Notches the mouse wheel turned this frame: positive away from the player, as to scroll up.
+  float wheel() const { return wheel_; }
   // The text typed this frame, UTF-8, as the keyboard layout produced it.
   const std::string& typedText() const { return typed_; }
 
@@ -36,6 +38,7 @@ class Input {
   void queueFinger(bool pressed, float x, float y);
   void queueFingerMove(float x, float y);
   void queueText(const std::string& utf8) { pendingText_ += utf8; }
+  void queueWheel(float notches) { pendingWheel_ += notches; }
   // Turns the queued events into this frame's state.
   void beginFrame();
   // Forgets held keys and the finger, as when the window loses focus.
@@ -62,6 +65,8 @@ class Input {
   std::vector<Event> queue_;
   std::vector<FingerChange> fingerChanges_;
   std::string pendingText_;
+  float pendingWheel_ = 0.0f;
+  float wheel_ = 0.0f;
   std::string typed_;
 };
 

@@ -38,12 +38,10 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
 TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
   TitleManager& title = load();
   const std::size_t before = run.sounds();
-  for (const char* missing : {"levelBtn", "arcadeBtn", "multiBtn"}) {
-    ASSERT_TRUE(run.rt.pressButton(missing)) << missing;
-    EXPECT_FALSE(title.isClick) << missing;
-  }
+  ASSERT_TRUE(run.rt.pressButton("arcadeBtn"));
+  EXPECT_FALSE(title.isClick);
   EXPECT_EQ(run.sounds(), before);
-  EXPECT_EQ(run.sprite("levelBtn"), "btn_stage_off");
+  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_off");
   back();
   EXPECT_TRUE(title.isExit) << "the back key still answers";
   back();
@@ -53,7 +51,6 @@ TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
 }
 
 TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {
-  run.addStandInScene("MULTI", 6);
   load();
   FakeAdNetwork::FakeAd* firstSlot = run.network.live.at(0);
   firstSlot->finishLoad(true);
@@ -63,6 +60,7 @@ TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {
   EXPECT_EQ(run.scene(), "TITLE");
   run.rt.advance(0.3f);
   EXPECT_EQ(run.scene(), "MULTI") << "the battle opens whether or not the player is signed in";
+  EXPECT_NE(run.rt.find("BattleManager"), nullptr);
 }
 
 TEST_F(TitleTest, TheBackKeyClosesWhatIsOpenInTurnAndIsMutedWhileLoadingOrLeaving) {

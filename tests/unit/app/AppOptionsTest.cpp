@@ -8,7 +8,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
                          "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys",
-                         "--stage", "3000", "--assets", "/a", "--test-build", "--relay", "relay.example.org:7651"});
+                         "--stage", "3000", "--assets", "/a", "--test-build",
+                         "--relay", "relay.example.org:7651"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");

@@ -1,0 +1,43 @@
+#include "DesignedLevel.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Whole numbers as they are, others with one decimal: "12", "2.5".
+std::string percent(double value) {
+  const double tenths = std::round(value * 10.0);
+  char buffer[32];
+  if (std::fmod(tenths, 10.0) == 0.0) {
+    std::snprintf(buffer, sizeof buffer, "%.0f", tenths / 10.0);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f", tenths / 10.0);
+  }
+  return buffer;
+}
+
+std::string member(const char* key, const std::string& value) { return std::string("\"") + key + "\":\"" + value + "\""; }
+
+}  // namespace
+
+std::string DesignedLevel::statusLine() const {
+  return "{" + member("startSpeed", percent(startSpeed)) + "," + member("maxSpeed", percent(maxSpeed)) + "," +
+         member("increaseSpeed", std::to_string(increaseSpeed)) + "," + member("upSpeed", percent(upSpeed)) + "," +
+         member("lineUp", std::to_string(lineUp)) + "," + member("makeBlock", std::to_string(makeBlock)) + "}";
+}
+
+std::string DesignedLevel::missionLine() const {
+  return "{" + member("mission1", mission1.text()) + "," + member("mission2", mission2.text()) + "}";
+}
+
+std::string DesignedLevel::boardLines() const {
+  std::string out;
+  for (int row = Levels::boardLines - 1; row >= 0; --row) {
+    for (int value : board[static_cast<std::size_t>(row)]) out += std::to_string(value) + ",";
+    out += "\n";
+  }
+  return out;
+}
+
+std::string DesignedLevel::text() const { return statusLine() + "\n" + missionLine() + "\n" + boardLines(); }
