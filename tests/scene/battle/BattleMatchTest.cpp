@@ -226,3 +226,42 @@ TEST_F(BattleMatchTest, HomeShowsAnInterstitialOnlyAfterAGameAndLeavesForTheTitl
 }
 
 }  // namespace
+
+namespace {
+
+using BattleBackKeyTest = BattleFixture;
+
+// Escape: before a game and after a result it leaves; during play it pauses and resumes.
+TEST_F(BattleBackKeyTest, EscapeLeavesOutsideAGameAndPausesDuringOne) {
+  match();
+  run.rt.tapKey(sf::Key::Escape);
+  EXPECT_TRUE(game->isPause);
+  run.rt.tapKey(sf::Key::Escape);
+  EXPECT_FALSE(game->isPause);
+  peer.say("END$LOSE");
+  play(0.05f);
+  run.rt.tapKey(sf::Key::Escape);
+  play(0.4f);
+  EXPECT_EQ(run.scene(), "TITLE");
+
+  load();
+  run.rt.tapKey(sf::Key::Escape);
+  play(0.4f);
+  EXPECT_EQ(run.scene(), "TITLE") << "from the lobby, before any game";
+}
+
+TEST_F(BattleBackKeyTest, TheLobbyButtonGoesBackToTheCardsStillConnected) {
+  match();
+  peer.say("END$LOSE");
+  play(0.05f);
+  ASSERT_TRUE(run.rt.pressButton("lobbyBtn"));
+  play(0.1f);
+  EXPECT_TRUE(run.shown("startObj"));
+  EXPECT_FALSE(run.shown("gameOverPanel"));
+  EXPECT_TRUE(mine.isConnected());
+  EXPECT_FALSE(mine.inRoom());
+  EXPECT_EQ(game->connect->winCount->text, "1");
+  for (int r = 0; r < MirrorBoard::rows; ++r) EXPECT_FALSE(game->mirror().taken(r, 0));
+}
+
+}  // namespace
