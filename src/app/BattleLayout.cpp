@@ -108,7 +108,10 @@ sf::Label* cardLabel(sf::GameObject& cardObject, const char* part) {
 }
 
 void spinnerWithText(sf::GameObject& parent, const char* text) {
-  uikit::sprite(parent, "spinner", "loading_spinner", 0, 40, lobbyDepth + 3).gameObject().addComponent<Spin>();
+  auto& spinner = uikit::sprite(parent, "spinner", "loading_spinner", 0, 40, lobbyDepth + 3);
+  // Dark on the light panel.
+  spinner.color = uikit::ink;
+  spinner.gameObject().addComponent<Spin>();
   uikit::panelText(parent, "text", text, 0, -60, 26, lobbyDepth + 3).setSize(300, 36);
 }
 
@@ -124,7 +127,7 @@ void buildOpeningView(sf::GameObject& lobby, Panel_connectPanel& panel, BattleMa
   panel.loseCount = cardLabel(mine, "loseCount");
   panel.pointCount = cardLabel(mine, "pointCount");
   auto& find = uikit::button(view, "startBtn", "btn_green", 0, -170, lobbyDepth + 2, &panel.gameObject(), "findPlayer");
-  uikit::label(find.gameObject(), "caption", "FIND MATCH", 0, 0, 32, lobbyDepth + 3);
+  uikit::label(find.gameObject(), "caption", "FIND MATCH", 0, 0, 28, lobbyDepth + 3);
   // Shown once the relay is ready: a search needs a connection.
   find.gameObject().setActive(false);
   game.startBtn = &find.gameObject();
