@@ -25,7 +25,8 @@ struct World {
     rt.engine().setRelay(&relay);
     rt.engine().scenes().add("MULTI", 5, [](sf::GameObject& root) { BattleLayout::build(root); });
   }
-  sf::HeadlessRuntime rt;
+  // Frames of 1/30 s: the routines and effects keep their timings, and a run goes four times as far.
+  sf::HeadlessRuntime rt{1.0f / 30.0f};
   FakeRelay relay;
 };
 
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = rest.substr(from, end - from);
     const bool echo = !line.empty() && line[0] == '~';
     game.MessageReceived(echo ? "me" : "rival", echo ? line.substr(1) : line);
-    world.rt.step(3);
+    world.rt.step(1);
     from = end + 1;
   }
   const int before = attacksSent(world.relay);

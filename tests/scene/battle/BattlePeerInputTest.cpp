@@ -32,6 +32,27 @@ TEST_F(BattlePeerInputTest, TheSenderIsTheOneTheRelayStampedNotTheOneThePeerWrot
   EXPECT_NE(mine.nickname(), peer.relay.nickname());
 }
 
+TEST_F(BattlePeerInputTest, APeerWhoAsksForTheSameNameGetsAnotherAndIsStillHeard) {
+  load();
+  ASSERT_TRUE(run.rt.pressButton("startBtn"));
+  play(0.1f);
+  BattlePeer twin(server, mine.nickname());
+  twin.relay.deliver();
+  twin.relay.joinRandomRoom();
+  for (int i = 0; i < 12; ++i) {
+    play(1.0f / 120.0f);
+    twin.relay.deliver();
+  }
+  ASSERT_TRUE(twin.relay.inRoom());
+  EXPECT_NE(twin.relay.nickname(), mine.nickname()) << "the relay keeps the two names apart";
+  twin.say("USER$" + twin.relay.nickname() + "^NULL^1^kr^0^0^0");
+  play(3.1f);
+  EXPECT_TRUE(game->isStart);
+  twin.say("END$LOSE");
+  play(0.05f);
+  EXPECT_EQ(game->resultTxt->text, "WIN");
+}
+
 TEST_F(BattlePeerInputTest, BrokenTextsEndTheirHandlingAndWriteNothingOffTheBoard) {
   match();
   // Paused, the own piece stands still while the peer's texts keep being applied.
