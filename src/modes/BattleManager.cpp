@@ -89,6 +89,7 @@ std::string BattleManager::chooseNickname() const {
 }
 
 void BattleManager::gameInit() {
+  opponentMet_ = false;
   if (holdBtn && holdBlock) holdBlock->setNext();
   hideHold();
   show(connectPanel, true);
@@ -340,6 +341,12 @@ void BattleManager::replayGame() {
 void BattleManager::peersDisconnected() {
   show(reTryImg, false);
   setReplayButton(false);
+  // Someone who entered the room and left before sending a card played nobody: the search
+  // goes on in a room open again.
+  if (!opponentMet_) {
+    if (sf::Relay* r = relay(); r && r->inRoom() && r->isMaster()) r->setRoomOpen(true);
+    return;
+  }
   if (!gameEnd) gameWin();
 }
 
@@ -465,7 +472,10 @@ void BattleManager::MessageReceived(const std::string& sender, const std::string
     gameWin();
     return;
   }
-  if (tag == Tag::User) cancelInvokes();
+  if (tag == Tag::User) {
+    cancelInvokes();
+    opponentMet_ = true;
+  }
   const std::optional<std::string> payload = BattleMessage::payload(str);
   if (!payload) return;
   switch (tag) {

@@ -132,4 +132,6 @@ class BattleManager : public PlaySession, public sf::RelayListener {
 
   MirrorBoard mirror_;
   BoardCells mirrorCells_;
+  // The opponent's card came in this lobby: only a player met can leave a win behind.
+  bool opponentMet_ = false;
 };

@@ -165,6 +165,28 @@ TEST_F(BattleMatchTest, TheOpponentLeavingBeforeTheResultIsAWinAndEndsTheRematch
   EXPECT_FALSE(run.rt.pressButton("replayBtn")) << "no rematch with nobody there";
 }
 
+TEST_F(BattleMatchTest, APlayerWhoLeavesBeforeSendingItsCardLeavesNoWinAndTheSearchGoesOn) {
+  load();
+  ASSERT_TRUE(run.rt.pressButton("startBtn"));
+  play(0.1f);
+  peer.relay.joinRandomRoom();
+  play(0.1f);
+  peer.relay.leaveRoom();
+  play(0.1f);
+  EXPECT_FALSE(game->gameEnd);
+  EXPECT_EQ(Vars::multiWin, 0);
+  EXPECT_EQ(run.rt.prefs().getInt(StoredKeys::multiWin), 0);
+  BattlePeer next(server, "next");
+  next.relay.deliver();
+  next.relay.joinRandomRoom();
+  for (int i = 0; i < 12; ++i) {
+    play(1.0f / 120.0f);
+    next.relay.deliver();
+  }
+  EXPECT_TRUE(next.relay.inRoom()) << "the room took the next player";
+  EXPECT_EQ(next.received("START").size(), 1u);
+}
+
 // Both ask for a rematch: the game that asked second starts 6 s after its ask, the other 5.5 s
 // after that ask arrived; both move on to the next music.
 TEST_F(BattleMatchTest, ARematchStartsAfterSixOrFiveAndAHalfSecondsWithTheNextMusic) {
