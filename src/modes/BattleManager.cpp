@@ -18,7 +18,6 @@
 namespace {
 
 constexpr float battleFall = 0.5f;
-constexpr float adBreak = 0.3f;
 // The player who asks for the rematch second waits longer than the one whose ask was first.
 constexpr float askedSecondWait = 3.0f;
 constexpr float askedFirstWait = 2.5f;
