@@ -6,6 +6,7 @@
 #include "modes/BattleMessage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
+#include "services/AdsManager.h"
 #include "services/AudioManager.h"
 
 namespace {
@@ -284,6 +285,28 @@ TEST_F(BattleBackKeyTest, TheLobbyButtonGoesBackToTheCardsStillConnected) {
   EXPECT_FALSE(mine.inRoom());
   EXPECT_EQ(game->connect->winCount->text, "1");
   for (int r = 0; r < MirrorBoard::rows; ++r) EXPECT_FALSE(game->mirror().taken(r, 0));
+}
+
+}  // namespace
+
+namespace {
+
+using BattleGoldTest = BattleFixture;
+
+TEST_F(BattleGoldTest, ARewardedAdDuringABattlePaysThirtyGoldShownAndStored) {
+  run.rt.prefs().setInt("gold", 12);
+  match();
+  EXPECT_FALSE(run.rt.pressButton("adBtn")) << "no ad loaded: the button cannot be touched";
+  auto* reward = run.network.latest(AdsManager::units.reward);
+  reward->finishLoad(true);
+  play(0.05f);
+  ASSERT_TRUE(run.rt.pressButton("adBtn"));
+  EXPECT_EQ(reward->shows, 1);
+  reward->close(true);
+  play(0.6f);
+  EXPECT_EQ(run.text("starCountTxt"), "42");
+  EXPECT_EQ(run.rt.prefs().getInt("gold"), 42);
+  EXPECT_FALSE(run.rt.pressButton("adBtn")) << "used up until the next ad loads";
 }
 
 }  // namespace
