@@ -50,6 +50,7 @@ struct Transcript {
   std::vector<std::string> mirror;    // its mirror after every PARK and ATTACK it applied
   std::string result;
   bool reconnecting = false;
+  // The other player left before this game had its result.
   bool left = false;
 
   void take(const std::string& line) {
@@ -64,7 +65,7 @@ struct Transcript {
     } else if (line == "RECONNECTING") {
       reconnecting = true;
     } else if (line == "LEFT") {
-      left = true;
+      left = left || result.empty();
     }
   }
 };
