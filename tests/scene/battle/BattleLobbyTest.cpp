@@ -11,6 +11,9 @@
 #include "platform/SpriteLibrary.h"
 #include "platform/net/CurlWebDownload.h"
 #include "platform/ui/TextureView.h"
+#include "services/NativeManager.h"
+#include "services/ServiceIds.h"
+#include "support/FakeGameServices.h"
 #include "support/LocalHttpServer.h"
 
 namespace {
@@ -139,6 +142,41 @@ TEST_F(BattleLobbyTest, ACardWithMissingFieldsShowsWhatCameAndStartsNoGame) {
   play(3.1f);
   EXPECT_EQ(game->connect->connectGuestFlag->spriteName, "en-hd") << "a code without a flag shows the default one";
   EXPECT_TRUE(game->isStart);
+}
+
+}  // namespace
+
+namespace {
+
+// A player signed in to the game services: the platform's name (made safe for the messages)
+// is the relay nickname, its picture is downloaded for the player's cards and its address goes
+// out in USER, and a result is reported to the battle leaderboard.
+TEST_F(BattleLobbyTest, ASignedInPlayerGoesByTheirNameAndPictureAndTheirPointsAreReported) {
+  http.route("/me.png", {200, png(24), "", false});
+  FakeGameServices platform;
+  platform.authenticated = true;
+  platform.name = "Dae$Ho PARK";
+  platform.avatar = http.url("/me.png");
+  sf::Services::setGameServices(&platform);
+  NativeManager* services = NativeManager::Instance();
+  services->isLogin = true;
+  meetWith("NULL");
+  EXPECT_EQ(mine.nickname(), "Dae_Ho pARK");
+  EXPECT_EQ(peer.received("USER"), (std::vector<std::string>{"USER$Dae_Ho pARK^" + platform.avatar + "^0^en^0^0^0"}));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until && game->connect->startMyIcon->spriteName != "avatar_mine") {
+    play(1.0f / 120.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(game->connect->startMyIcon->spriteName, "avatar_mine");
+  EXPECT_EQ(game->connect->connectMyIcon->spriteName, "avatar_mine");
+  play(3.1f);
+  peer.say("END$LOSE");
+  play(0.05f);
+  ASSERT_FALSE(platform.scores.empty());
+  EXPECT_EQ(platform.scores.back(), std::make_pair(ServiceIds::leaderboard_multi, 5LL));
+  services->isLogin = false;
+  sf::Services::setGameServices(nullptr);
 }
 
 }  // namespace
