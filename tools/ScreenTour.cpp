@@ -1,4 +1,4 @@
-// Walks the menus and plays the classic and stage scenes headless into each of their screens,
+// Walks the menus and plays the classic, stage and arcade scenes headless into each of their screens,
 // writing a picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
@@ -13,6 +13,7 @@
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
+#include "modes/ArcadeManager.h"
 #include "modes/BattleManager.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
@@ -47,6 +48,32 @@ class Walk {
   bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
 
  protected:
+  // A fresh state on the game's own level files, with the gold and skin given.
+  void onOwnLevels(int gold, int skin) {
+    Vars::resetToInitial();
+    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+    rt_.prefs().setInt("gold", gold);
+    rt_.prefs().setInt("selectBlock", skin);
+  }
+
+  // Both missions met, and a piece that parks ends the level.
+  static void meetMissionsAndPark(LevelSession& game) {
+    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+  }
+
+  // Stacks the board from fromRow to the top, one hole a row where stride puts it; the next
+  // piece cannot enter.
+  void stackToTheTop(BlockEngine& game, int fromRow, int stride) {
+    for (int row = fromRow; row < 20; ++row) {
+      for (int col = 0; col < 11; ++col) {
+        if (col != (row * stride) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+      }
+    }
+    rt_.advance(3.0f);
+  }
+
   static HouseAdNetwork::Settings alwaysFilled() {
     HouseAdNetwork::Settings settings;
     settings.fillRate = 1.0f;
@@ -168,10 +195,7 @@ class StageTour : public Walk {
   using Walk::Walk;
 
   int run() {
-    Vars::resetToInitial();
-    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
-    rt_.prefs().setInt("gold", 20);
-    rt_.prefs().setInt("selectBlock", 5);
+    onOwnLevels(20, 5);
     rt_.prefs().setInt("nextTime", 4);
     // A first run of the scene lets the rewarded ads load, so the next one offers the slower fall.
     Vars::level = 3;
@@ -192,7 +216,7 @@ class StageTour : public Walk {
     rt_.step(2);
     ok = shoot("stage-pause") && ok;
     ok = rt_.pressButton("resumeBtn") && ok;
-    stackToTheTop(*game);
+    stackToTheTop(*game, 4, 5);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;
     rt_.step(2);
@@ -200,7 +224,7 @@ class StageTour : public Walk {
     Vars::playTime = 0;  // no interstitial before this attempt
     ok = rt_.pressButton("replayBtn") && ok;
     rt_.advance(3.3f);
-    clearTheStage(*game);
+    meetMissionsAndPark(*game);
     // The park's last wait and the clear's fanfare, then part of the count.
     rt_.advance(0.3f + 2.05f + 0.3f);
     ok = shoot("stage-bonus") && ok;
@@ -211,23 +235,6 @@ class StageTour : public Walk {
     ok = shoot("stage-review") && ok;
     sf::Assets::setRoot("");
     return ok ? 0 : 1;
-  }
-
- private:
-  void stackToTheTop(GameManager& game) {
-    for (int row = 4; row < 20; ++row) {
-      for (int col = 0; col < 11; ++col) {
-        if (col != (row * 5) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
-      }
-    }
-    rt_.advance(3.0f);
-  }
-
-  // Both missions met, and a piece that parks ends the stage.
-  void clearTheStage(GameManager& game) {
-    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
-    const int spawns = game.spawnCount;
-    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
   }
 
 };
@@ -251,6 +258,48 @@ class SelectTour : public Walk {
     ok = shoot("stage-select-far") && ok;
     return ok ? 0 : 1;
   }
+};
+
+// The arcade scene on the game's own arcade levels: play, the bonus count, the round result
+// after the third clear, and the continue offer of round 4.
+class ArcadeTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    onOwnLevels(20, 2);
+    rt_.prefs().setInt("arcadeBestScore", 5200);
+    rt_.loadScene("ARCADE");
+    rt_.advance(0.5f);
+    auto* game = rt_.component<ArcadeManager>(ArcadeManager::objectName);
+    bool ok = rt_.pressButton("bgBtn");
+    for (int round = 1; round <= 3; ++round) {
+      rt_.advance(1.5f);
+      if (round == 3) {
+        game->mManager->checkLine(2);
+        game->score += 2870;
+        game->showScore();
+        rt_.advance(0.5f);
+        ok = shoot("arcade-play") && ok;
+      }
+      meetMissionsAndPark(*game);
+      // The park's last wait and the clear's fanfare, then part of the count.
+      rt_.advance(0.3f + 2.05f + 0.3f);
+      if (round == 3) ok = shoot("arcade-bonus") && ok;
+      rt_.advance(2.0f);
+    }
+    ok = shoot("arcade-result") && ok;
+    ok = rt_.pressButton("nextBtn") && ok;
+    // The interstitial before round 4, closed as soon as it lets the player.
+    rt_.advance(3.5f);
+    ok = rt_.pressButton("HouseAdClose") && ok;
+    rt_.advance(1.0f);
+    stackToTheTop(*game, 3, 4);
+    ok = shoot("arcade-continue") && ok;
+    sf::Assets::setRoot("");
+    return ok ? 0 : 1;
+  }
+
 };
 
 // The in-process relay with the round trip a player on a good network sees.
@@ -356,7 +405,8 @@ int main(int argc, char** argv) {
   const int stage = StageTour(fonts, argv[1]).run();
   const int select = SelectTour(fonts, argv[1]).run();
   const int battle = BattleTour(fonts, argv[1]).run();
+  const int arcade = ArcadeTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  if (classic != 0 || stage != 0 || select != 0 || battle != 0) return 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0) return 1;
   return services ? 0 : 1;
 }

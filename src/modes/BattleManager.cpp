@@ -54,10 +54,7 @@ void BattleManager::start() {
   showGold();
   prepareField();
   show(gameOverPanel, false);
-  makeStage();
   if (g_gamePanel && cube) mirrorCells_.build(*g_gamePanel, cube, MirrorBoard::rows);
-  if (readyImg) readyImg->enabled = false;
-  makeNextBlock();
   gameInit();
   AdsManager* ads = AdsManager::Instance();
   ads && ads->isRewardLoaded ? enableAdBtn() : disableAdBtn();
@@ -89,8 +86,7 @@ std::string BattleManager::chooseNickname() const {
 
 void BattleManager::gameInit() {
   opponentMet_ = false;
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   show(connectPanel, true);
   if (connect) connect->Init();
 }
@@ -164,8 +160,7 @@ void BattleManager::onRelayError(const std::string& code, const std::string& tex
 // ---- a game
 
 void BattleManager::gameReset() {
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   isGamePlayed = true;
   show(reTryImg, false);
   setReplayButton(true);
@@ -184,8 +179,6 @@ sf::Routine BattleManager::readyRoutine() {
   makeMoveBlock();
   co_return;
 }
-
-std::string BattleManager::musicTrack() const { return chosenTrack(); }
 
 void BattleManager::emptyBoards() {
   for (int r = 0; r < board().h(); ++r) {
@@ -301,7 +294,7 @@ void BattleManager::setReplayButton(bool available) {
   if (auto* picture = replayBtn->getComponent<sf::Sprite>()) picture->color = available ? white : grey;
 }
 
-void BattleManager::beforeReplay() { moveToNextTrack(); }
+void BattleManager::beforeReplay() { nextTrack(); }
 
 void BattleManager::replay() {
   beforeReplay();

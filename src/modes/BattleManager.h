@@ -108,7 +108,6 @@ class BattleManager : public PlaySession, public sf::RelayListener {
 
  protected:
   sf::Routine readyRoutine() override;
-  std::string musicTrack() const override;
   void showLoss() override;
   void beforeReplay() override;
   void gameOver() override { gameLose(); }

@@ -10,24 +10,14 @@
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
 
-namespace {
-
-constexpr float readyWait = 0.3f;
-
-}  // namespace
-
 void ClassicManager::start() {
   prepareField();
-  makeStage();
-  if (readyImg) readyImg->enabled = false;
-  makeNextBlock();
   gameReset();
   showGold();
 }
 
 void ClassicManager::gameReset() {
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   isStart = false;
   hidePiece();
   board().clear();
@@ -49,17 +39,6 @@ void ClassicManager::gameReset() {
   spawnCount = 0;
 }
 
-sf::Routine ClassicManager::readyRoutine() {
-  enterReady();
-  if (readyImg) readyImg->enabled = false;
-  co_await sf::wait(readyWait);
-  isStart = true;
-  startMusic();
-  makeMoveBlock();
-}
-
-std::string ClassicManager::musicTrack() const { return chosenTrack(); }
-
 void ClassicManager::passEnded() {
   if (!Progress::raiseClassicBest(score)) return;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(score);
@@ -73,4 +52,4 @@ void ClassicManager::showLoss() {
   }
 }
 
-void ClassicManager::beforeReplay() { moveToNextTrack(); }
+void ClassicManager::beforeReplay() { nextTrack(); }

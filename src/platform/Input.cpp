@@ -37,7 +37,14 @@ void Input::beginFrame() {
       fingerChanges_.push_back({event.pressed, finger_});
     }
   }
+  frameEvents_.swap(queue_);
   queue_.clear();
+}
+
+std::vector<Input::Event> Input::takeQueued() {
+  std::vector<Event> taken;
+  taken.swap(queue_);
+  return taken;
 }
 
 void Input::releaseAll() {

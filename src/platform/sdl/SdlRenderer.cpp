@@ -23,7 +23,7 @@ int outlineWidth(int fontPixels) { return std::max(1, fontPixels / 14); }
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, art::Fonts& fonts)
-    : target_(target), sprites_(target), texts_(target, fonts) {}
+    : target_(target), sprites_(target), texts_(target, fonts), scaled_(target), prescale_(SpriteTextures::software(target)) {}
 
 Letterbox SdlRenderer::letterbox() const {
   int w = 0, h = 0;
@@ -31,7 +31,9 @@ Letterbox SdlRenderer::letterbox() const {
   return Letterbox(w, h);
 }
 
-void SdlRenderer::draw(Engine& engine) {
+void SdlRenderer::draw(Engine& engine) { draw(RenderList::collect(engine)); }
+
+void SdlRenderer::draw(const std::vector<DrawItem>& items) {
   const Letterbox box = letterbox();
   SDL_RenderSetClipRect(target_, nullptr);
   SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
@@ -40,9 +42,10 @@ void SdlRenderer::draw(Engine& engine) {
   const SDL_Rect picture{static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())),
                          static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
   SDL_RenderSetClipRect(target_, &picture);
-  for (const DrawItem& item : RenderList::collect(engine)) drawItem(item, box);
+  for (const DrawItem& item : items) drawItem(item, box);
   SDL_RenderSetClipRect(target_, nullptr);
   texts_.endFrame();
+  scaled_.endFrame();
 }
 
 void SdlRenderer::drawItem(const DrawItem& item, const Letterbox& box) {
@@ -59,7 +62,53 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const DrawItem& item, const L
   tint(texture, sprite.color, sprite.color.a);
   const float w = item.width * std::fabs(item.transform.scaleX) * box.scale();
   const float h = item.height * std::fabs(item.transform.scaleY) * box.scale();
-  blit(texture, box.pixelX(item.transform.x), box.pixelY(item.transform.y), w, h, item);
+  const float cx = box.pixelX(item.transform.x), cy = box.pixelY(item.transform.y);
+  const bool plain = item.transform.rotation == 0.0f && item.transform.scaleX > 0.0f && item.transform.scaleY > 0.0f;
+  if (prescale_) {
+    // An opaque picture drawn untinted covers what is under it, which blending would only work
+    // out again pixel by pixel; a copy gives the same pixels at a fraction of the cost.
+    covering_ = plain && sprite.color == Color{} && sprites_.opaque(sprite.spriteName);
+    SDL_SetTextureBlendMode(texture, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (plain && drawPrescaled(sprite, texture, SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h})) return;
+  }
+  blit(texture, cx, cy, w, h, item);
+}
+
+bool SdlRenderer::drawPrescaled(const Sprite& sprite, SDL_Texture* natural, const SDL_FRect& exact) {
+  // The rectangle SDL's software renderer makes of a float one: each value cut to a whole pixel.
+  const SDL_Rect dst{static_cast<int>(exact.x), static_cast<int>(exact.y), static_cast<int>(exact.w),
+                     static_cast<int>(exact.h)};
+  int naturalW = 0, naturalH = 0;
+  SDL_QueryTexture(natural, nullptr, nullptr, &naturalW, &naturalH);
+  if (dst.w <= 0 || dst.h <= 0 || (dst.w == naturalW && dst.h == naturalH)) return false;
+  if (drawStrips(sprite, dst)) return true;
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(target_, &outputW, &outputH);
+  // A sprite blown up far past the screen would cost more memory than its draws cost time.
+  if (static_cast<long long>(dst.w) * dst.h > 2LL * outputW * outputH) return false;
+  SDL_Texture* texture = scaled_.scaled(sprite.spriteName, dst.w, dst.h);
+  if (!texture) return false;
+  tint(texture, sprite.color, sprite.color.a);
+  SDL_SetTextureBlendMode(texture, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(target_, texture, nullptr, &dst);
+  return true;
+}
+
+bool SdlRenderer::drawStrips(const Sprite& sprite, const SDL_Rect& dst) {
+  SDL_Rect clip{0, 0, 0, 0}, visible{0, 0, 0, 0};
+  SDL_RenderGetClipRect(target_, &clip);
+  if (!SDL_IntersectRect(&dst, &clip, &visible)) return SDL_RectEmpty(&clip) ? false : true;
+  SDL_Texture* strip = scaled_.strip(sprite.spriteName, visible.w);
+  if (!strip) return false;
+  tint(strip, sprite.color, sprite.color.a);
+  SDL_SetTextureBlendMode(strip, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  for (int y = visible.y; y < visible.y + visible.h; y += ScaledTextures::stripRows) {
+    const int rows = std::min(ScaledTextures::stripRows, visible.y + visible.h - y);
+    const SDL_Rect from{0, 0, visible.w, rows};
+    const SDL_Rect to{visible.x, y, visible.w, rows};
+    SDL_RenderCopy(target_, strip, &from, &to);
+  }
+  return true;
 }
 
 void SdlRenderer::drawLabel(const Label& label, const DrawItem& item, const Letterbox& box) {

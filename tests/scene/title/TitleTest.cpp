@@ -35,19 +35,13 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
   EXPECT_EQ(run.scene(), "ARCADE");
 }
 
-TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
-  TitleManager& title = load();
-  const std::size_t before = run.sounds();
+TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
+  load();
   ASSERT_TRUE(run.rt.pressButton("arcadeBtn"));
-  EXPECT_FALSE(title.isClick);
-  EXPECT_EQ(run.sounds(), before);
-  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_off");
-  back();
-  EXPECT_TRUE(title.isExit) << "the back key still answers";
-  back();
-  ASSERT_TRUE(run.rt.pressButton("classicBtn"));
+  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_on");
   run.rt.advance(0.5f);
-  EXPECT_EQ(run.scene(), "CLASSIC");
+  EXPECT_EQ(run.scene(), "ARCADE");
+  EXPECT_NE(run.rt.find("ArcadeManager"), nullptr);
 }
 
 TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {
