@@ -137,10 +137,13 @@ TEST(BattleEndToEnd, TwoGamesPlayAMatchAndEachMirrorFollowsTheOtherBoard) {
   GameProcess b(address, 12);
   playOut(a, b);
   expectOneResultEach(a.transcript, b.transcript);
-  EXPECT_GE(compareMirror(a.transcript, b.transcript), 5u);
-  EXPECT_GE(compareMirror(b.transcript, a.transcript), 5u);
+  const std::size_t aToB = compareMirror(a.transcript, b.transcript);
+  const std::size_t bToA = compareMirror(b.transcript, a.transcript);
+  EXPECT_GE(aToB, 5u);
+  EXPECT_GE(bToA, 5u);
   EXPECT_FALSE(a.transcript.left || b.transcript.left) << "the match ended by a top-out, nobody left";
-  std::printf("garbage rows sent: %d and %d\n", a.transcript.attacks, b.transcript.attacks);
+  std::printf("mirrors compared: %zu and %zu of %zu and %zu texts; garbage rows sent: %d and %d\n", aToB, bToA,
+              a.transcript.own.size(), b.transcript.own.size(), a.transcript.attacks, b.transcript.attacks);
 }
 
 TEST(BattleEndToEnd, AConnectionCutAndBackWithinTheGraceLetsTheMatchGoOn) {
