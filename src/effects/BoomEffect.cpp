@@ -10,9 +10,10 @@ constexpr int lastFrame = 5;
 
 BoomEffect::BoomEffect() { op("changeImg", &BoomEffect::changeImg); }
 
+// Every step is timed from the start, so the frames keep their times whatever the frame rate.
 void BoomEffect::start() {
   shrink();
-  invoke("changeImg", frameTime);
+  for (int step = 1; step <= lastFrame; ++step) invoke("changeImg", frameTime * static_cast<float>(step));
 }
 
 void BoomEffect::changeImg() {
@@ -26,7 +27,6 @@ void BoomEffect::changeImg() {
     img->makePixelPerfect();
   }
   shrink();
-  invoke("changeImg", frameTime);
 }
 
 void BoomEffect::shrink() {
