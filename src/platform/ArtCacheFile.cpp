@@ -203,12 +203,12 @@ class Reader {
   }
   bool fits(std::uint64_t size) const { return size <= source_.remaining(); }
   std::uint64_t position() const { return source_.position(); }
-  // Reads and sums `size` bytes without keeping them.
+  // Reads and sums `size` bytes without keeping them, a cache-sized piece at a time.
   bool skip(std::uint64_t size) {
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20)));
+    scratch_.resize(256 * 1024);
     while (size > 0) {
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(size, scratch.size()));
-      if (!bytes(scratch.data(), step)) return false;
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(size, scratch_.size()));
+      if (!bytes(scratch_.data(), step)) return false;
       size -= step;
     }
     return true;
@@ -226,6 +226,7 @@ class Reader {
  private:
   Source& source_;
   Checksum sum_;
+  std::vector<std::uint8_t> scratch_;
 };
 
 // The fields of one sprite before its pixels; false when any is out of range.

@@ -83,6 +83,8 @@ bool ScaledTextures::uniform(const std::string& name, unsigned stamp) {
   return one;
 }
 
+bool ScaledTextures::uniform(const std::string& name) { return uniform(name, SpriteLibrary::shared().stamp(name)); }
+
 SDL_Texture* ScaledTextures::scaled(const std::string& name, int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
   const SpriteLibrary& library = SpriteLibrary::shared();

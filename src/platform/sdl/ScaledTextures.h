@@ -29,6 +29,8 @@ class ScaledTextures {
   // For a sprite of one colour, a strip of that colour `w` pixels wide and `stripRows` high;
   // null for any other sprite.
   SDL_Texture* strip(const std::string& name, int w);
+  // Whether the sprite's picture is of one colour throughout.
+  bool uniform(const std::string& name);
   // Ends a drawn frame: sizes not drawn in it are freed.
   void endFrame();
 

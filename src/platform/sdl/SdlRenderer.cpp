@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/ui/Label.h"
@@ -25,6 +26,8 @@ int outlineWidth(int fontPixels) { return std::max(1, fontPixels / 14); }
 SdlRenderer::SdlRenderer(SDL_Renderer* target, art::Fonts& fonts)
     : target_(target), sprites_(target), texts_(target, fonts), scaled_(target), prescale_(SpriteTextures::software(target)) {}
 
+SdlRenderer::~SdlRenderer() { dropBackdrop(); }
+
 Letterbox SdlRenderer::letterbox() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target_, &w, &h);
@@ -42,10 +45,64 @@ void SdlRenderer::draw(const std::vector<DrawItem>& items) {
   const SDL_Rect picture{static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())),
                          static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
   SDL_RenderSetClipRect(target_, &picture);
-  for (const DrawItem& item : items) drawItem(item, box);
+  const std::size_t backdrop = prescale_ ? backdropEnd(items, box, picture) : 0;
+  if (backdrop > 0) {
+    drawBackdrop(std::span<const DrawItem>(items.data(), backdrop), box, picture);
+  } else {
+    dropBackdrop();
+  }
+  for (std::size_t i = backdrop; i < items.size(); ++i) drawItem(items[i], box);
   SDL_RenderSetClipRect(target_, nullptr);
   texts_.endFrame();
   scaled_.endFrame();
+}
+
+std::size_t SdlRenderer::backdropEnd(const std::vector<DrawItem>& items, const Letterbox& box, const SDL_Rect& picture) {
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const auto* sprite = dynamic_cast<const Sprite*>(items[i].widget);
+    const DrawItem& item = items[i];
+    if (!sprite || item.transform.rotation != 0.0f || item.transform.scaleX <= 0.0f || item.transform.scaleY <= 0.0f) continue;
+    const float w = item.width * item.transform.scaleX * box.scale(), h = item.height * item.transform.scaleY * box.scale();
+    const float x = box.pixelX(item.transform.x) - w * 0.5f, y = box.pixelY(item.transform.y) - h * 0.5f;
+    const SDL_Rect drawn{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+    SDL_Rect covered{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&drawn, &picture, &covered) || !SDL_RectEquals(&covered, &picture)) continue;
+    return scaled_.uniform(sprite->spriteName) ? i + 1 : 0;
+  }
+  return 0;
+}
+
+void SdlRenderer::drawBackdrop(std::span<const DrawItem> items, const Letterbox& box, const SDL_Rect& picture) {
+  LookHash look;
+  look.add(RenderList::look(items));
+  look.add(picture.x);
+  look.add(picture.y);
+  look.add(picture.w);
+  look.add(picture.h);
+  if (backdrop_ && backdropLook_ == look.value()) {
+    SDL_RenderCopy(target_, backdrop_, nullptr, &picture);
+    return;
+  }
+  for (const DrawItem& item : items) drawItem(item, box);
+  // Kept only once a second frame shows the same backdrop: a single picture (a screenshot)
+  // would pay for the copy and never use it.
+  if (std::exchange(lastBackdropLook_, look.value()) != look.value()) return;
+  // Read back as drawn, put back byte for byte: the copy blends nothing.
+  Image made(picture.w, picture.h);
+  if (made.empty() || SDL_RenderReadPixels(target_, &picture, SDL_PIXELFORMAT_RGBA32, made.rgba.data(), picture.w * 4) != 0) {
+    return;
+  }
+  dropBackdrop();
+  backdrop_ = SpriteTextures::upload(target_, made);
+  if (!backdrop_) return;
+  SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  backdropLook_ = look.value();
+}
+
+void SdlRenderer::dropBackdrop() {
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  lastBackdropLook_ = 0;
 }
 
 void SdlRenderer::drawItem(const DrawItem& item, const Letterbox& box) {

@@ -1,6 +1,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "art/Fonts.h"
 #include "platform/Image.h"
 #include "platform/sdl/Letterbox.h"
@@ -26,6 +30,9 @@ class Sprite;
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* target, art::Fonts& fonts);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Clears the whole output and draws one frame of the engine's scene and survivors.
   void draw(Engine& engine);
@@ -45,6 +52,12 @@ class SdlRenderer {
   bool drawPrescaled(const Sprite& sprite, SDL_Texture* natural, const SDL_FRect& dst);
   // A sprite of one colour as strips of that colour over the visible part of `dst`.
   bool drawStrips(const Sprite& sprite, const SDL_Rect& dst);
+  // How many items, from the first, make the backdrop of a software frame: everything up to the
+  // last one-colour sprite that covers the whole picture (the shade behind a panel); 0 for none.
+  std::size_t backdropEnd(const std::vector<DrawItem>& items, const Letterbox& box, const SDL_Rect& picture);
+  // Draws those items, or puts back the picture they made last time when they look the same.
+  void drawBackdrop(std::span<const DrawItem> items, const Letterbox& box, const SDL_Rect& picture);
+  void dropBackdrop();
   // One texture centred on a pixel point, `w` x `h` pixels, turned and mirrored like the item.
   void blit(SDL_Texture* texture, float cx, float cy, float w, float h, const DrawItem& item);
 
@@ -54,6 +67,10 @@ class SdlRenderer {
   ScaledTextures scaled_;
   bool prescale_;
   bool covering_ = false;  // the sprite being drawn hides what is under it
+  // The picture a backdrop made, kept while frames show it: under a panel the game stands still.
+  SDL_Texture* backdrop_ = nullptr;
+  std::uint64_t backdropLook_ = 0;
+  std::uint64_t lastBackdropLook_ = 0;  // the backdrop the last frame drew
 };
 
 }  // namespace sf

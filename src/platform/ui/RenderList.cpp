@@ -31,7 +31,7 @@ std::vector<DrawItem> RenderList::collect(Engine& engine) {
   return items;
 }
 
-std::uint64_t RenderList::look(const std::vector<DrawItem>& items) {
+std::uint64_t RenderList::look(std::span<const DrawItem> items) {
   LookHash look;
   look.add(static_cast<std::uint64_t>(items.size()));
   for (const DrawItem& item : items) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -24,7 +25,7 @@ class RenderList {
   static std::vector<DrawItem> collect(Engine& engine);
   // A fingerprint of the picture the list draws: equal lists draw equal pictures, and any
   // change of a drawn widget, its place, size, order or picture changes it.
-  static std::uint64_t look(const std::vector<DrawItem>& items);
+  static std::uint64_t look(std::span<const DrawItem> items);
 };
 
 }  // namespace sf

@@ -86,9 +86,10 @@ long differingPixels(const sf::Image& a, const sf::Image& b) {
   return count;
 }
 
-// The offscreen renderer draws scaled sprites from pictures it scaled once; the pixels must be
-// SDL's own, at the reference size, bigger, smaller and at odd letterboxed sizes, twice over so
-// that the kept scaled pictures are drawn as well as the new ones.
+// The offscreen renderer draws scaled sprites from pictures it scaled once, and puts back what is
+// behind a full-screen shade from an earlier frame; the pixels must be SDL's own, at the
+// reference size, bigger, smaller and at odd letterboxed sizes, three times over so that kept
+// pictures are drawn as well as new ones.
 TEST(ScaledTextures, DrawTheVeryPixelsOfSdlsOwnScaling) {
   sf::SpriteLibrary::shared().add("scaled_busy", busy(37, 23));
   sf::SpriteLibrary::shared().add("scaled_shade", oneColour(8, 8, 150));
@@ -107,21 +108,32 @@ TEST(ScaledTextures, DrawTheVeryPixelsOfSdlsOwnScaling) {
   };
   art::Fonts fonts;
   sf::HeadlessRuntime rt;
+  std::vector<sf::GameObject*> objects;
   for (const Placed& s : sprites) {
     sf::GameObject& object = rt.engine().createObject(s.picture);
     object.localPosition = {s.x, s.y, 0.0f};
     auto& sprite = object.addComponent<sf::Sprite>(s.picture);
     sprite.setSize(s.w, s.h);
     sprite.color = {1.0f, s.green, 1.0f, s.alpha};
+    objects.push_back(&object);
   }
   rt.step(1);
   for (const auto& [w, h] : {std::pair{720, 1280}, {1080, 1920}, {500, 700}, {333, 1000}}) {
     sf::OffscreenRenderer offscreen(fonts, w, h);
     const sf::Image expected = drawnBySdl(sprites, w, h);
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
       EXPECT_EQ(differingPixels(offscreen.render(rt.engine()), expected), 0) << w << "x" << h << " round " << round;
     }
   }
+  // Behind the last full-screen shade the frame is put back from the first drawing of it; a
+  // change there must be drawn anew.
+  sf::OffscreenRenderer offscreen(fonts, 720, 1280);
+  offscreen.render(rt.engine());
+  offscreen.render(rt.engine());
+  std::vector<Placed> moved = sprites;
+  moved[1].x += 7.0f;
+  objects[1]->localPosition.x += 7.0f;
+  EXPECT_EQ(differingPixels(offscreen.render(rt.engine()), drawnBySdl(moved, 720, 1280)), 0) << "after a move under the shade";
 }
 
 }  // namespace
