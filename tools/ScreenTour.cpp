@@ -1,4 +1,4 @@
-// Walks the menus and plays the classic and stage scenes headless into each of their screens,
+// Walks the menus and plays the classic, stage and arcade scenes headless into each of their screens,
 // writing a picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
@@ -13,6 +13,8 @@
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
+#include "modes/ArcadeManager.h"
+#include "modes/BattleManager.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
 #include "modes/missionManager.h"
@@ -21,6 +23,7 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
+#include "platform/net/LocalRelay.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "services/local/HouseAdNetwork.h"
 
@@ -45,6 +48,32 @@ class Walk {
   bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
 
  protected:
+  // A fresh state on the game's own level files, with the gold and skin given.
+  void onOwnLevels(int gold, int skin) {
+    Vars::resetToInitial();
+    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+    rt_.prefs().setInt("gold", gold);
+    rt_.prefs().setInt("selectBlock", skin);
+  }
+
+  // Both missions met, and a piece that parks ends the level.
+  static void meetMissionsAndPark(LevelSession& game) {
+    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+  }
+
+  // Stacks the board from fromRow to the top, one hole a row where stride puts it; the next
+  // piece cannot enter.
+  void stackToTheTop(BlockEngine& game, int fromRow, int stride) {
+    for (int row = fromRow; row < 20; ++row) {
+      for (int col = 0; col < 11; ++col) {
+        if (col != (row * stride) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+      }
+    }
+    rt_.advance(3.0f);
+  }
+
   static HouseAdNetwork::Settings alwaysFilled() {
     HouseAdNetwork::Settings settings;
     settings.fillRate = 1.0f;
@@ -214,10 +243,7 @@ class StageTour : public Walk {
   using Walk::Walk;
 
   int run() {
-    Vars::resetToInitial();
-    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
-    rt_.prefs().setInt("gold", 20);
-    rt_.prefs().setInt("selectBlock", 5);
+    onOwnLevels(20, 5);
     rt_.prefs().setInt("nextTime", 4);
     // A first run of the scene lets the rewarded ads load, so the next one offers the slower fall.
     Vars::level = 3;
@@ -238,7 +264,7 @@ class StageTour : public Walk {
     rt_.step(2);
     ok = shoot("stage-pause") && ok;
     ok = rt_.pressButton("resumeBtn") && ok;
-    stackToTheTop(*game);
+    stackToTheTop(*game, 4, 5);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;
     rt_.step(2);
@@ -246,7 +272,7 @@ class StageTour : public Walk {
     Vars::playTime = 0;  // no interstitial before this attempt
     ok = rt_.pressButton("replayBtn") && ok;
     rt_.advance(3.3f);
-    clearTheStage(*game);
+    meetMissionsAndPark(*game);
     // The park's last wait and the clear's fanfare, then part of the count.
     rt_.advance(0.3f + 2.05f + 0.3f);
     ok = shoot("stage-bonus") && ok;
@@ -257,23 +283,6 @@ class StageTour : public Walk {
     ok = shoot("stage-review") && ok;
     sf::Assets::setRoot("");
     return ok ? 0 : 1;
-  }
-
- private:
-  void stackToTheTop(GameManager& game) {
-    for (int row = 4; row < 20; ++row) {
-      for (int col = 0; col < 11; ++col) {
-        if (col != (row * 5) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
-      }
-    }
-    rt_.advance(3.0f);
-  }
-
-  // Both missions met, and a piece that parks ends the stage.
-  void clearTheStage(GameManager& game) {
-    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
-    const int spawns = game.spawnCount;
-    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
   }
 
 };
@@ -299,6 +308,131 @@ class SelectTour : public Walk {
   }
 };
 
+// The arcade scene on the game's own arcade levels: play, the bonus count, the round result
+// after the third clear, and the continue offer of round 4.
+class ArcadeTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    onOwnLevels(20, 2);
+    rt_.prefs().setInt("arcadeBestScore", 5200);
+    rt_.loadScene("ARCADE");
+    rt_.advance(0.5f);
+    auto* game = rt_.component<ArcadeManager>(ArcadeManager::objectName);
+    bool ok = rt_.pressButton("bgBtn");
+    for (int round = 1; round <= 3; ++round) {
+      rt_.advance(1.5f);
+      if (round == 3) {
+        game->mManager->checkLine(2);
+        game->score += 2870;
+        game->showScore();
+        rt_.advance(0.5f);
+        ok = shoot("arcade-play") && ok;
+      }
+      meetMissionsAndPark(*game);
+      // The park's last wait and the clear's fanfare, then part of the count.
+      rt_.advance(0.3f + 2.05f + 0.3f);
+      if (round == 3) ok = shoot("arcade-bonus") && ok;
+      rt_.advance(2.0f);
+    }
+    ok = shoot("arcade-result") && ok;
+    ok = rt_.pressButton("nextBtn") && ok;
+    // The interstitial before round 4, closed as soon as it lets the player.
+    rt_.advance(3.5f);
+    ok = rt_.pressButton("HouseAdClose") && ok;
+    rt_.advance(1.0f);
+    stackToTheTop(*game, 3, 4);
+    ok = shoot("arcade-continue") && ok;
+    sf::Assets::setRoot("");
+    return ok ? 0 : 1;
+  }
+
+};
+
+// The in-process relay with the round trip a player on a good network sees.
+class TourRelay : public sf::LocalRelay {
+ public:
+  using LocalRelay::LocalRelay;
+  sf::RelayLink link() const override { return {38, false}; }
+};
+
+// A battle against a scripted opponent on the in-process relay: the lobby, the search, the
+// opponent's card, play beside the mirror board, an incoming garbage row, the result and the
+// rematch wait.
+class BattleTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    Vars::resetToInitial();
+    rt_.engine().setRelay(&mine_);
+    rt_.prefs().setInt("gold", 840);
+    rt_.prefs().setInt("selectBlock", 2);
+    rt_.prefs().setInt("multiWin", 9);
+    rt_.prefs().setInt("multiLose", 4);
+    rt_.prefs().setInt("multiPoint", 49);
+    peer_.setNickname("Mina");
+    peer_.connect();
+    rt_.loadScene("MULTI");
+    play(0.5f);
+    bool ok = shoot("battle-lobby");
+    ok = rt_.pressButton("startBtn") && ok;
+    play(0.3f);
+    ok = shoot("battle-searching") && ok;
+    peer_.joinRandomRoom();
+    play(0.1f);
+    say("USER$Mina^NULL^42^kr^12^7^67");
+    play(1.0f);
+    ok = shoot("battle-opponent") && ok;
+    play(2.2f);
+    auto* game = rt_.component<BattleManager>(BattleManager::objectName);
+    buildBoards(*game);
+    play(1.2f);
+    ok = shoot("battle-play") && ok;
+    say("BOOM$2");
+    play(0.58f);
+    ok = shoot("battle-impact") && ok;
+    play(1.0f);
+    say("END$LOSE");
+    play(0.2f);
+    ok = shoot("battle-result") && ok;
+    ok = rt_.pressButton("replayBtn") && ok;
+    play(0.2f);
+    ok = shoot("battle-rematch") && ok;
+    rt_.engine().setRelay(nullptr);
+    return ok ? 0 : 1;
+  }
+
+ private:
+  void play(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 120.0f); ++i) {
+      rt_.step(1);
+      peer_.deliver();
+    }
+  }
+  void say(const std::string& text) { peer_.call("MessageReceived", {peer_.nickname(), text}); }
+
+  // A few rows on the player's board, and the opponent's parks on the mirror.
+  void buildBoards(BattleManager& game) {
+    const char* rows[] = {"1133 445566", "11 3 44 566", " 7 77  2 2 "};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 11; ++c) {
+        if (rows[r][c] != ' ') game.board().setFromValue(r, c, (rows[r][c] - '0') * 10);
+      }
+    }
+    say("PARK$0,0,4|0,1,4|1,0,4|1,1,4|");
+    say("PARK$0,2,1|0,3,1|0,4,1|0,5,1|");
+    say("PARK$0,6,6|0,7,6|1,7,6|2,7,6|");
+    say("PARK$0,8,3|0,9,3|1,9,3|1,10,3|");
+    say("PARK$1,2,5|1,3,5|2,3,5|2,4,5|");
+  }
+
+  sf::LocalRelayServer server_;
+  TourRelay mine_{server_};
+  sf::LocalRelay peer_{server_};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,8 +452,10 @@ int main(int argc, char** argv) {
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
   const int select = SelectTour(fonts, argv[1]).run();
+  const int battle = BattleTour(fonts, argv[1]).run();
+  const int arcade = ArcadeTour(fonts, argv[1]).run();
   const int comforts = ComfortTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  if (classic != 0 || stage != 0 || select != 0 || comforts != 0) return 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0 || comforts != 0) return 1;
   return services ? 0 : 1;
 }

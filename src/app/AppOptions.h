@@ -18,6 +18,7 @@ struct AppOptions {
   // all: those too; off: no ad fills.
   enum class Ads { On, All, Off };
   Ads ads = Ads::On;
+  bool noArtCache = false;
   bool testBuild = false;
   bool debugKeys = false;
   std::optional<std::string> dataDir;

@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,10 @@ class GameApp {
 
  private:
   int renderSkins(art::Fonts& fonts);
-  int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
-  int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
-  void startScene(sf::Engine& engine, const std::string& firstScene);
+  int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art);
+  int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art);
+  // Waits for the art, which the scenes are built from, then builds the first scene.
+  void startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art);
   int verifyReplay(const std::string& path);
   int watchReplay(art::Fonts& fonts, const std::string& path);
   int watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay);

@@ -8,7 +8,6 @@
 namespace {
 
 using D = PlayFieldLayout;
-constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
 constexpr float pauseButtonGap = 160.0f;
 
 }  // namespace
@@ -18,7 +17,7 @@ sf::GameObject& PlayPanels::base(sf::GameObject& root, const char* name, const c
   sf::GameObject& panel = uikit::node(root, name, 0, 0);
   uikit::shade(panel, "panel_dim", D::panelDepth);
   uikit::sprite(panel, "frame", frame, 0, 40, D::panelDepth + 1);
-  uikit::label(panel, "title", title, 0, titleY, 52, D::panelDepth + 2, gold);
+  uikit::label(panel, "title", title, 0, titleY, 52, D::panelDepth + 2, D::gold);
   return panel;
 }
 
@@ -35,6 +34,13 @@ void PlayPanels::pause(sf::GameObject& root, PlaySession& game, std::initializer
     x += pauseButtonGap;
   }
   game.pausePanel = &panel;
+}
+
+void PlayPanels::pauseWithShop(sf::GameObject& root, PlaySession& game) {
+  pause(root, game,
+        {{"resumeBtn", "btn_resume", "RESUME", "resume"},
+         {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
+         {"homeBtn", "btn_home", "HOME", "home"}});
 }
 
 void PlayPanels::continueOffer(sf::GameObject& root, PlaySession& game, const char* pitch, const char* pitch2) {
@@ -67,7 +73,7 @@ sf::GameObject& PlayPanels::result(sf::GameObject& root, PlaySession& game, cons
 }
 
 void PlayPanels::resultBest(sf::GameObject& panel, PlaySession& game, float y) {
-  game.resultBestTxt = &uikit::label(panel, "resultBestTxt", "BEST 0", 0, y, 30, D::panelDepth + 2, gold);
+  game.resultBestTxt = &uikit::label(panel, "resultBestTxt", "BEST 0", 0, y, 30, D::panelDepth + 2, D::gold);
   auto& mark = uikit::label(panel, "newBestMark", "NEW BEST", 150, y + 70, 30, D::panelDepth + 3, {1, 0.4f, 0.3f, 1});
   mark.setSize(220, 40);
   mark.gameObject().localRotation = {0, 0, 12};
@@ -81,14 +87,14 @@ void PlayPanels::keysOverlay(sf::GameObject& uiRoot, PlaySession& game) {
   auto& sheet = uikit::sprite(overlay, "keysSheet", "panel_dim", 0, 0, D::effectDepth + 4);
   sheet.setSize(440, 470);
   sheet.setAlpha(0.9f);
-  uikit::label(overlay, "keysTitle", "KEYS", 0, 190, 40, D::effectDepth + 5, gold);
+  uikit::label(overlay, "keysTitle", "KEYS", 0, 190, 40, D::effectDepth + 5, D::gold);
   for (std::size_t i = 0; i < game.keysLines.size(); ++i) {
     const float y = 130.0f - 40.0f * static_cast<float>(i);
     auto& line = uikit::label(overlay, "keysLine", "", 0, y, 22, D::effectDepth + 5);
     line.setSize(420, 30);
     game.keysLines[i] = &line;
   }
-  uikit::label(overlay, "keysClose", "Press any key to play", 0, -200, 22, D::effectDepth + 5, gold).setSize(420, 30);
+  uikit::label(overlay, "keysClose", "Press any key to play", 0, -200, 22, D::effectDepth + 5, D::gold).setSize(420, 30);
   overlay.setActive(false);
   game.keysOverlay = &overlay;
 }
@@ -106,7 +112,7 @@ void PlayPanels::readyImage(sf::GameObject& uiRoot, PlaySession& game) {
 
 void PlayPanels::goldCounter(sf::GameObject& parent, PlaySession& game, float x, float y) {
   uikit::sprite(parent, "goldIcon", "icon_gold", x - 55, y, D::boardDepth + 1);
-  game.starCountTxt = &uikit::label(parent, "starCountTxt", "0", x + 35, y, 28, D::boardDepth + 1, gold);
+  game.starCountTxt = &uikit::label(parent, "starCountTxt", "0", x + 35, y, 28, D::boardDepth + 1, D::gold);
   game.starCountTxt->setSize(120, 36);
   game.starCountTxt->align = sf::Label::Align::Left;
 }

@@ -30,7 +30,9 @@ BoardScore BoardScore::of(const BitBoard& board) {
     if (r >= board.h() - 4) s.nearTop += std::popcount(row);
   }
   constexpr unsigned lastColumn = 1u << (BitBoard::columns - 1);
-  while (s.readyRows < board.h() && board.row(s.readyRows) == (BitBoard::fullRow & ~lastColumn)) ++s.readyRows;
+  // Counted from the bottom of the open well in the last column up.
+  for (int r = height[BitBoard::columns - 1]; r < board.h() && board.row(r) == (BitBoard::fullRow & ~lastColumn); ++r)
+    ++s.readyRows;
   for (int r = 0; r < top; ++r) s.lastColumnCells += (board.row(r) & lastColumn) ? 1 : 0;
   // The floor is taken: an empty place on row 0 is a transition.
   s.columnTransitions += std::popcount(static_cast<unsigned>(~board.row(0) & BitBoard::fullRow));

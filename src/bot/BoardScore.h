@@ -11,7 +11,8 @@ struct BoardScore {
   int aggregateHeight = 0;
   int bumpiness = 0;
   int nearTop = 0;
-  // Rows from the bottom up that lack only their last place: a well kept for several rows at once.
+  // Rows that lack only their last place, from the bottom of the well in the last column up: the
+  // rows a piece dropped down that well clears at once.
   int readyRows = 0;
   int lastColumnCells = 0;
 

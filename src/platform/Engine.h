@@ -94,7 +94,10 @@ class Engine {
   bool windowFocused() const { return windowFocused_; }
   // While a modal object is set only its subtree runs and takes touches, and the game's clock
   // stands still: the way a phone puts the game behind a full-screen ad.
-  void setModal(GameObject* root) { modal_ = ObjectRef(root); }
+  void setModal(GameObject* root) {
+    modal_ = ObjectRef(root);
+    walkStale_ = true;
+  }
   GameObject* modal() const { return modal_.get(); }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
@@ -110,6 +113,9 @@ class Engine {
   void forget(const Component& component);
   // Drops a pending delayed destruction of an object that is going by another way.
   void forgetDestroys(const GameObject& object);
+  // An object was shown, hidden, added, moved or removed, or got a component: the frame walk
+  // is gathered again before the next frame.
+  void treeChanged() { walkStale_ = true; }
 
  private:
   struct Invoke {
@@ -135,7 +141,9 @@ class Engine {
     }
     for (const auto& child : node.children()) collectOfType(*child, out);
   }
-  static void collectUpdatable(GameObject& node, std::vector<Component*>& out);
+  static void collectComponents(GameObject& node, std::vector<Component*>& out);
+  static void collectWalk(GameObject& node, std::vector<Component*>& out);
+  void refreshWalk();
   void runComponents(float dt);
   void runInvokes();
   void runRoutines();
@@ -160,7 +168,11 @@ class Engine {
   FrameObserver* observer_ = nullptr;
   std::unique_ptr<GameObject> sceneRoot_;
   std::unique_ptr<GameObject> persistentRoot_;
-  std::vector<Component*> frameComponents_;
+  // The components of the frame walk in tree order: every one of an active object, but those
+  // found to have no update once they started. Gathered again only after the tree changed.
+  std::vector<Component*> walk_;
+  bool walkStale_ = true;
+  GameObject* walkModal_ = nullptr;
   std::vector<Invoke> invokes_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedDestroy> destroys_;

@@ -90,7 +90,7 @@ void checkStatus(const sf::JsonReader& json, Findings& found, LevelStatus& statu
     if (!json.has(key)) found.add(std::string("the status line has no \"") + key + "\"");
   }
   std::string why;
-  const std::optional<LevelStatus> read = LevelStatus::read(json, why);
+  const std::optional<LevelStatus> read = LevelStatus::read(json, true, why);
   if (!read) {
     found.add(why);
     return;

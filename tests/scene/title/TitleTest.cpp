@@ -35,21 +35,13 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
   EXPECT_EQ(run.scene(), "ARCADE");
 }
 
-TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
-  TitleManager& title = load();
-  const std::size_t before = run.sounds();
-  for (const char* missing : {"arcadeBtn", "multiBtn"}) {
-    ASSERT_TRUE(run.rt.pressButton(missing)) << missing;
-    EXPECT_FALSE(title.isClick) << missing;
-  }
-  EXPECT_EQ(run.sounds(), before);
-  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_off");
-  back();
-  EXPECT_TRUE(title.isExit) << "the back key still answers";
-  back();
-  ASSERT_TRUE(run.rt.pressButton("classicBtn"));
+TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
+  load();
+  ASSERT_TRUE(run.rt.pressButton("arcadeBtn"));
+  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_on");
   run.rt.advance(0.5f);
-  EXPECT_EQ(run.scene(), "CLASSIC");
+  EXPECT_EQ(run.scene(), "ARCADE");
+  EXPECT_NE(run.rt.find("ArcadeManager"), nullptr);
 }
 
 TEST(TitleAdsTest, TheBattleButtonShowsAnInterstitialOnlyWhenEveryAdIsAskedFor) {
@@ -57,7 +49,6 @@ TEST(TitleAdsTest, TheBattleButtonShowsAnInterstitialOnlyWhenEveryAdIsAskedFor) 
   for (const char* policy : {"on", "all"}) {
     SCOPED_TRACE(policy);
     MenuRun run({"--ads", policy});
-    run.addStandInScene("MULTI", 6);
     run.rt.loadScene("TITLE");
     run.rt.step(1);
     FakeAdNetwork::FakeAd* firstSlot = run.network.live.at(0);
@@ -68,6 +59,7 @@ TEST(TitleAdsTest, TheBattleButtonShowsAnInterstitialOnlyWhenEveryAdIsAskedFor) 
     EXPECT_EQ(run.scene(), "TITLE");
     run.rt.advance(0.3f);
     EXPECT_EQ(run.scene(), "MULTI") << "the battle opens whether or not the player is signed in";
+    EXPECT_NE(run.rt.find("BattleManager"), nullptr);
   }
 }
 

@@ -9,7 +9,7 @@ TEST(AppOptionsTest, ReadsEveryOption) {
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
                          "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys",
                          "--stage", "3000", "--assets", "/a", "--test-build", "--replay", "r.sfr", "--verify-replay",
-                         "v.sfr", "--relay", "relay.example.org:7651"});
+                         "v.sfr", "--relay", "relay.example.org:7651", "--no-art-cache"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -30,6 +30,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.verifyReplay, "v.sfr");
   EXPECT_TRUE(o.debugKeys);
   EXPECT_FALSE(AppOptions::parse({}).options->debugKeys) << "a player's game has no debug keys";
+  EXPECT_TRUE(o.noArtCache);
+  EXPECT_FALSE(AppOptions::parse({}).options->noArtCache) << "the cache is used unless told otherwise";
   EXPECT_EQ(o.relay.host, "relay.example.org");
   EXPECT_EQ(o.relay.port, 7651);
 }
@@ -53,6 +55,13 @@ TEST(AppOptionsTest, TheRelayIsOnThisMachineUnlessToldOtherwise) {
   ASSERT_TRUE(parsed.options);
   EXPECT_EQ(parsed.options->relay.host, "127.0.0.1");
   EXPECT_EQ(parsed.options->relay.port, 7650);
+  EXPECT_FALSE(parsed.options->relay.tls);
+  const ParsedOptions tls = AppOptions::parse({"--relay-tls"});
+  EXPECT_TRUE(tls.options && tls.options->relay.tls && tls.options->relay.caFile.empty());
+  const ParsedOptions ca = AppOptions::parse({"--relay-ca", "/etc/relay-ca.pem"});
+  ASSERT_TRUE(ca.options) << ca.error;
+  EXPECT_TRUE(ca.options->relay.tls) << "a trusted authority means TLS";
+  EXPECT_EQ(ca.options->relay.caFile, "/etc/relay-ca.pem");
   const ParsedOptions v6 = AppOptions::parse({"--relay", "[::1]:9000"});
   ASSERT_TRUE(v6.options) << v6.error;
   EXPECT_EQ(v6.options->relay.host, "::1");
