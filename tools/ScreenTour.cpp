@@ -40,6 +40,8 @@ class Walk {
   Walk(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)), ads_(alwaysFilled()) {
     sf::Services::setAdNetwork(&ads_);
     SceneRegistry::registerAll(rt_.engine().scenes());
+    // The keys of a first game are pictured once, by the comfort tour; elsewhere they were seen.
+    rt_.prefs().setInt("cf.keysShown", 1);
   }
   ~Walk() { sf::Services::setAdNetwork(nullptr); }
   Walk(const Walk&) = delete;
@@ -96,7 +98,6 @@ class Tour : public Walk {
     rt_.prefs().setInt("selectBlock", 3);
     // A best this game beats, so that its result carries the mark; the keys were shown before.
     rt_.prefs().setInt("classicBestScore", 3300);
-    rt_.prefs().setInt("cf.keysShown", 1);
     bool ok = walkMenus();
     rt_.loadScene("CLASSIC");
     auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
@@ -218,6 +219,7 @@ class ComfortTour : public Tour {
 
   int run() {
     Vars::resetToInitial();
+    rt_.prefs().setInt("cf.keysShown", 0);
     rt_.loadScene("CLASSIC");
     rt_.advance(1.0f);
     bool ok = shoot("first-play");

@@ -74,8 +74,8 @@ sf::GameObject& PlayPanels::result(sf::GameObject& root, PlaySession& game, cons
 
 void PlayPanels::resultBest(sf::GameObject& panel, PlaySession& game, float y) {
   game.resultBestTxt = &uikit::label(panel, "resultBestTxt", "BEST 0", 0, y, 30, D::panelDepth + 2, D::gold);
-  auto& mark = uikit::label(panel, "newBestMark", "NEW BEST", 150, y + 70, 30, D::panelDepth + 3, {1, 0.4f, 0.3f, 1});
-  mark.setSize(220, 40);
+  auto& mark = uikit::label(panel, "newBestMark", "NEW BEST", 178, y + 30, 26, D::panelDepth + 3, {1, 0.4f, 0.3f, 1});
+  mark.setSize(190, 36);
   mark.gameObject().localRotation = {0, 0, 12};
   mark.gameObject().setActive(false);
   game.newBestMark = &mark.gameObject();
