@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "CurveTuning.h"
@@ -10,6 +11,7 @@ namespace {
 using Measure = CurveTuning::Measure;
 
 struct ChoiceCase {
+  const char* name;
   const char* what;
   int stage;
   std::vector<Measure> measures;
@@ -31,15 +33,16 @@ TEST_P(CurveTuningChoice, KeepsTheDesignTheRulesAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurveTuningChoice,
     testing::Values(
-        ChoiceCase{"the design nearest the target, above or below", 1500,
+        ChoiceCase{"Nearest", "the design nearest the target, above or below", 1500,
                    {{0, 3, near(1500, 1.6)}, {100, 3, near(1500, 0.8)}, {200, 3, near(1500, 1.2)}}, 200},
-        ChoiceCase{"an early stage keeps a design won on every seed over a nearer one", 300,
+        ChoiceCase{"EarlyWonEverywhere", "an early stage keeps a design won on every seed over a nearer one", 300,
                    {{0, 2, near(300, 1.0)}, {100, 3, near(300, 1.7)}}, 100},
-        ChoiceCase{"a later stage may keep a design won on one seed", 900, {{0, 1, near(900, 1.0)}, {100, 3, near(900, 1.7)}}, 0},
-        ChoiceCase{"a design won on no seed never, while another was won", 2000, {{0, 0, 300}, {100, 1, near(2000, 3.0)}}, 100},
-        ChoiceCase{"an early stage no design wins everywhere keeps one won most", 200,
+        ChoiceCase{"LaterWonOnce", "a later stage may keep a design won on one seed", 900, {{0, 1, near(900, 1.0)}, {100, 3, near(900, 1.7)}}, 0},
+        ChoiceCase{"NeverUnwon", "a design won on no seed never, while another was won", 2000, {{0, 0, 300}, {100, 1, near(2000, 3.0)}}, 100},
+        ChoiceCase{"EarlyMostWon", "an early stage no design wins everywhere keeps one won most", 200,
                    {{0, 1, near(200, 1.0)}, {100, 2, near(200, 2.0)}, {200, 0, 300}}, 100},
-        ChoiceCase{"the first of equally near designs", 2500, {{0, 3, near(2500, 1.3)}, {100, 3, near(2500, 1.3)}}, 0}));
+        ChoiceCase{"FirstOfEqual", "the first of equally near designs", 2500, {{0, 3, near(2500, 1.3)}, {100, 3, near(2500, 1.3)}}, 0}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(CurveTuningTest, TheTargetRisesOverTheRunWithABreatherOpeningEachTen) {
   double previousMean = 0;
