@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 
 #include "LevelSet.h"
@@ -20,24 +19,15 @@ std::optional<std::vector<CurveTuning::Measure>> playAll(int attempt, const Curv
   const auto answers = WorkerPool::run(
       runs, s.jobs,
       [&](int job, const WorkerPool::Progress&) {
-        const StagePlay r = StagePlay::play(job / s.seeds + 1, job % s.seeds, s.pieces);
-        return std::string(r.won ? "1 " : "0 ") + std::to_string(r.pieces);
+        return StagePlay::play(job / s.seeds + 1, job % s.seeds, s.pieces).answer();
       },
       [&](double done) { bar.show(static_cast<int>(done)); });
   bar.finish();
   if (!answers) return std::nullopt;
   std::vector<CurveTuning::Measure> measures(StageCurve::stages);
   for (int stage = 0; stage < StageCurve::stages; ++stage) {
-    CurveTuning::Measure& m = measures[static_cast<std::size_t>(stage)];
-    m.attempt = attempt;
-    int wonPieces = 0;
-    for (int seed = 0; seed < s.seeds; ++seed) {
-      int won = 0, pieces = 0;
-      std::sscanf((*answers)[static_cast<std::size_t>(stage * s.seeds + seed)].c_str(), "%d %d", &won, &pieces);
-      m.won += won;
-      wonPieces += won ? pieces : 0;
-    }
-    m.pieces = m.won > 0 ? static_cast<double>(wonPieces) / m.won : s.pieces;
+    const StagePlay::Seeds seeds = StagePlay::summed(*answers, static_cast<std::size_t>(stage * s.seeds), s.seeds, s.pieces);
+    measures[static_cast<std::size_t>(stage)] = {attempt, seeds.won, seeds.pieces};
   }
   return measures;
 }
