@@ -1,6 +1,7 @@
 #include "StagePlay.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/SceneRegistry.h"
 #include "bot/BotPlayer.h"
@@ -34,6 +35,21 @@ StagePlay StagePlay::play(int stage, int seed, int pieceBudget) { return playSce
 
 StagePlay StagePlay::playArcade(int level, int seed, int pieceBudget) {
   return playScene("ARCADE", level, seed, pieceBudget);
+}
+
+std::string StagePlay::answer() const { return std::string(won ? "1 " : "0 ") + std::to_string(pieces); }
+
+StagePlay::Seeds StagePlay::summed(const std::vector<std::string>& answers, std::size_t first, int seeds, int pieceBudget) {
+  Seeds sum;
+  int wonPieces = 0;
+  for (int seed = 0; seed < seeds; ++seed) {
+    int won = 0, pieces = 0;
+    std::sscanf(answers[first + static_cast<std::size_t>(seed)].c_str(), "%d %d", &won, &pieces);
+    sum.won += won;
+    wonPieces += won ? pieces : 0;
+  }
+  sum.pieces = sum.won > 0 ? static_cast<double>(wonPieces) / sum.won : pieceBudget;
+  return sum;
 }
 
 StagePlay StagePlay::playScene(const char* scene, int level, int seed, int pieceBudget) {

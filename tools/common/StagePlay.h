@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // One stage (or arcade level) played by the strong bot through its scene, headless, with no
 // continue: won when both missions are done within the piece budget. The missions set the bot's
@@ -11,6 +13,16 @@ struct StagePlay {
   static StagePlay play(int stage, int seed, int pieceBudget);
   // Arcade level 1 to 30, played as the round of that number.
   static StagePlay playArcade(int level, int seed, int pieceBudget);
+
+  // One run as a worker's answer line ("won pieces").
+  std::string answer() const;
+  // The seeds' answers of one level, from `first` on: the seeds won and the mean pieces over
+  // those, the budget when none was won.
+  struct Seeds {
+    int won = 0;
+    double pieces = 0.0;
+  };
+  static Seeds summed(const std::vector<std::string>& answers, std::size_t first, int seeds, int pieceBudget);
 
  private:
   static StagePlay playScene(const char* scene, int level, int seed, int pieceBudget);

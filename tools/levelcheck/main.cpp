@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
         const int level = checked[static_cast<std::size_t>(job / o.seeds)];
         const StagePlay r = level > arcadeBase ? StagePlay::playArcade(level - arcadeBase, job % o.seeds, o.pieces)
                                                : StagePlay::play(level, job % o.seeds, o.pieces);
-        return std::string(r.won ? "1 " : "0 ") + std::to_string(r.pieces);
+        return r.answer();
       },
       [&](double done) { bar.show(static_cast<int>(done)); });
   bar.finish();
@@ -192,14 +192,9 @@ int main(int argc, char** argv) {
   for (std::size_t s = 0; s < checked.size(); ++s) {
     StageResult r;
     r.stage = checked[s];
-    int wonPieces = 0;
-    for (int seed = 0; seed < o.seeds; ++seed) {
-      int won = 0, pieces = 0;
-      std::sscanf((*answers)[s * static_cast<std::size_t>(o.seeds) + static_cast<std::size_t>(seed)].c_str(), "%d %d", &won, &pieces);
-      r.won += won;
-      if (won) wonPieces += pieces;
-    }
-    r.meanPieces = r.won > 0 ? static_cast<double>(wonPieces) / r.won : o.pieces;
+    const StagePlay::Seeds seeds = StagePlay::summed(*answers, s * static_cast<std::size_t>(o.seeds), o.seeds, o.pieces);
+    r.won = seeds.won;
+    r.meanPieces = seeds.pieces;
     results.push_back(r);
   }
   std::string command = "build/stackfall_levelcheck";

@@ -25,7 +25,7 @@ std::optional<Retakes> Retakes::read(const std::string& path, std::string& error
 
 bool Retakes::write(const std::string& path) const {
   std::ofstream out(path, std::ios::trunc);
-  out << "# Stages the bot won on no seed, designed again with this attempt (stackfall_levelgen --bot-check).\n";
+  out << "# The attempt each stage is designed with, where the bot chose another than the first (stackfall_levelgen --bot-check).\n";
   for (const auto& [stage, attempt] : attempts_) out << stage << " " << attempt << "\n";
   return static_cast<bool>(out);
 }
