@@ -27,6 +27,10 @@ inline constexpr const char* reviewClick = "reviewClick";
 inline constexpr const char* autoLogin = "autoLogin";
 inline constexpr const char* loadGame = "loadGame";
 inline constexpr const char* agreeCheck = "agreeCheck";
+// The record against the bot, one pair per strength (weak, medium, strong): kept apart from the
+// online record, never in the cloud save and never on a leaderboard.
+inline constexpr const char* botWin[] = {"botWeakWin", "botMediumWin", "botStrongWin"};
+inline constexpr const char* botLose[] = {"botWeakLose", "botMediumLose", "botStrongLose"};
 
 struct Key {
   const char* name;
@@ -36,7 +40,7 @@ struct Key {
 };
 
 // Every stored key. The fourteen the cloud save carries come first, in the order of the save text.
-inline constexpr std::array<Key, 23> all{{
+inline constexpr std::array<Key, 29> all{{
     {bgm, false, "bgm"},
     {snd, false, "snd"},
     {controllType, false, "controllType"},
@@ -60,6 +64,12 @@ inline constexpr std::array<Key, 23> all{{
     {autoLogin, false, nullptr},
     {loadGame, false, nullptr},
     {agreeCheck, false, nullptr},
+    {botWin[0], false, nullptr},
+    {botLose[0], false, nullptr},
+    {botWin[1], false, nullptr},
+    {botLose[1], false, nullptr},
+    {botWin[2], false, nullptr},
+    {botLose[2], false, nullptr},
 }};
 
 inline constexpr std::size_t cloudCount = 14;
