@@ -7,6 +7,7 @@
 
 // A battle against the bot inside this process: the relay's rooms, the player's own link to
 // them, through which the battle screen runs exactly as online, and the bot on a link of its own.
+// The rooms keep the game's time, so their limits hold however fast the frames come.
 class BotBattle {
  public:
   BotBattle(BotStrength strength, PieceStyle style, std::uint64_t seed, BotSpeaker::CardSource card);

@@ -156,8 +156,12 @@ void BattleManager::playBot(BotStrength strength) {
 
 void BattleManager::endBotBattle() {
   if (!bot_) return;
-  leaveRelay();
-  sf::Engine::current().setRelay(onlineRelay_);
+  sf::Engine& engine = sf::Engine::current();
+  // Put back only over the bot's own relay: whoever set another one meanwhile keeps it.
+  if (engine.relay() == &bot_->playerRelay()) {
+    leaveRelay();
+    engine.setRelay(onlineRelay_);
+  }
   bot_.reset();
   botSearchPending_ = false;
 }
