@@ -67,7 +67,7 @@ void BattleManager::start() {
   ads && ads->isRewardLoaded ? enableAdBtn() : disableAdBtn();
 }
 
-void BattleManager::openConnection() {
+void BattleManager::openConnection(const std::string& nickname) {
   sf::Relay* r = relay();
   show(startBtn, false);
   show(connecting, true);
@@ -80,7 +80,7 @@ void BattleManager::openConnection() {
     onConnectedAndReady();
     return;
   }
-  r->setNickname(chooseNickname());
+  r->setNickname(nickname.empty() ? chooseNickname() : nickname);
   r->connect();
 }
 
@@ -144,14 +144,16 @@ BattleMessage::PlayerInfo botCard(BotStrength strength) {
 void BattleManager::playBot(BotStrength strength) {
   play("snd_btn", 1.0f);
   if (bot_) return;
-  leaveRelay();
   onlineRelay_ = relay();
+  // The player keeps the name the lobby shows.
+  const std::string nickname = onlineRelay_ ? onlineRelay_->nickname() : std::string();
+  leaveRelay();
   const auto seed = static_cast<std::uint64_t>(sf::Random::range(0, INT_MAX));
   bot_ = std::make_unique<BotBattle>(strength, PieceStyle{Vars::mode, Vars::rotae}, seed,
                                      [strength] { return botCard(strength); });
   sf::Engine::current().setRelay(&bot_->playerRelay());
   botSearchPending_ = true;
-  openConnection();
+  openConnection(nickname);
 }
 
 void BattleManager::endBotBattle() {
@@ -169,7 +171,9 @@ void BattleManager::endBotBattle() {
 void BattleManager::showLink() {
   sf::Relay* r = relay();
   const sf::RelayLink link = r ? r->link() : sf::RelayLink{};
-  if (pingTxt) pingTxt->text = link.roundTripMs >= 0 ? std::to_string(link.roundTripMs) + " ms" : "";
+  // Against the bot there is no network to measure: the label names the opponent instead.
+  const std::string measured = link.roundTripMs >= 0 ? std::to_string(link.roundTripMs) + " ms" : "";
+  if (pingTxt) pingTxt->text = bot_ ? BotBattle::botName(bot_->strength()) : measured;
   if (reconnectTxt) reconnectTxt->enabled = link.reconnecting;
 }
 
@@ -190,6 +194,7 @@ void BattleManager::onConnectedAndReady() {
   show(connecting, false);
   if (botSearchPending_ && connect) {
     botSearchPending_ = false;
+    connect->setMyInfo();
     connect->findPlayer();
   }
 }

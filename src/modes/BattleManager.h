@@ -129,7 +129,8 @@ class BattleManager : public PlaySession, public sf::RelayListener {
 
  private:
   void registerBattleOps();
-  void openConnection();
+  // Connects the relay in use under the nickname given, or one of its own choosing.
+  void openConnection(const std::string& nickname = {});
   std::string chooseNickname() const;
   void gameInit();
   void emptyBoards();
