@@ -43,9 +43,12 @@ struct BotBattleTest : BattleFixture {
 TEST_F(BotBattleTest, ABattleAgainstTheBotPlaysToAResultOverTheInProcessRelayAndCountsApart) {
   if (NativeManager* services = NativeManager::Instance()) services->isLogin = true;
   load();
+  const std::string name = game->connect->startMyName->text;
+  ASSERT_FALSE(name.empty());
   ASSERT_TRUE(run.rt.pressButton("botStrongBtn")) << "the bot needs no connection";
   EXPECT_NE(run.rt.engine().relay(), &mine) << "the battle left the online relay";
   play(0.2f);
+  EXPECT_EQ(game->connect->connectMyName->text, name) << "the player keeps the lobby's name";
   EXPECT_EQ(game->connect->connectGuestName->text, "strong bot") << "the bot's card came in USER";
   EXPECT_EQ(text(game->connect->guestInfo, "winCount"), "0");
   play(3.0f);
@@ -75,7 +78,7 @@ TEST_F(BotBattleTest, ABattleAgainstTheBotPlaysToAResultOverTheInProcessRelayAnd
   play(6.0f);
   EXPECT_TRUE(game->isStart);
   EXPECT_FALSE(game->gameEnd);
-  EXPECT_FALSE(mirrorHoldsCells() && game->botBattle()->bot().rival().piecesParked() == 0);
+  EXPECT_TRUE(game->botBattle()->bot().rival().running()) << "the bot plays the rematch too";
 
   // Back in the lobby the player is online again.
   ASSERT_TRUE(run.rt.pressButton("pauseBtn"));

@@ -73,7 +73,7 @@ TEST_F(BotSpeakerTest, TheBotJoinsAnswersStartWithItsCardAndParksThreeSecondsAft
   }
 }
 
-TEST_F(BotSpeakerTest, AnAttackPushesGarbageRowsThatShareOneHoleAndAnsweredEachWithAttack) {
+TEST_F(BotSpeakerTest, AnAttackPushesGarbageRowsThatShareOneHoleEachAnsweredWithAttack) {
   match();
   const std::size_t before = peer.received("ATTACK").size();
   peer.say("BOOM$3");
