@@ -198,7 +198,8 @@ void BotRival::advancePark(float dt) {
   }
   ++piecesParked_;
   spawnNext();
-  if (running_) listener_.parked(parked_);
+  // Sent even when the next piece could not appear, after the END, as the game sends it.
+  listener_.parked(parked_);
 }
 
 void BotRival::clearRows() {
