@@ -4,6 +4,7 @@
 #include "BattleFixture.h"
 
 #include "bot/BotBattle.h"
+#include "bot/BotPlayer.h"
 #include "core/StoredKeys.h"
 #include "platform/Services.h"
 #include "services/NativeManager.h"
@@ -80,13 +81,35 @@ TEST_F(BotBattleTest, ABattleAgainstTheBotPlaysToAResultOverTheInProcessRelayAnd
   EXPECT_FALSE(game->gameEnd);
   EXPECT_TRUE(game->botBattle()->bot().rival().running()) << "the bot plays the rematch too";
 
+  dropUntilTheResult(120.0f);
+  ASSERT_TRUE(game->gameEnd);
+  EXPECT_EQ(stored(StoredKeys::botLose[2]), 2);
+
   // Back in the lobby the player is online again.
-  ASSERT_TRUE(run.rt.pressButton("pauseBtn"));
-  game->home2();
+  ASSERT_TRUE(run.rt.pressButton("lobbyBtn"));
   play(0.1f);
   EXPECT_EQ(run.rt.engine().relay(), &mine);
   EXPECT_EQ(game->botBattle(), nullptr);
   EXPECT_TRUE(run.shown("startBtn"));
+}
+
+// A player who outlasts the bot wins, and the win too counts only against the bot. The player
+// here is the strong bot pressing the keys, against the weak one.
+TEST_F(BotBattleTest, OutlastingTheBotIsAWinOnTheRecordAgainstIt) {
+  if (NativeManager* services = NativeManager::Instance()) services->isLogin = true;
+  load();
+  ASSERT_TRUE(run.rt.pressButton("botWeakBtn"));
+  play(3.3f);
+  ASSERT_TRUE(game->isStart);
+  auto& player = run.rt.engine().createObject("Player").addComponent<BotPlayer>();
+  player.drive(*game, PieceStyle{Vars::mode, Vars::rotae}, BotStrength::Strong);
+  for (int minute = 0; minute < 30 && !game->gameEnd; ++minute) play(60.0f);
+  ASSERT_TRUE(game->gameEnd);
+  EXPECT_EQ(game->resultTxt->text, "WIN");
+  EXPECT_EQ(stored(StoredKeys::botWin[0]), 1);
+  EXPECT_FALSE(run.rt.prefs().hasKey(StoredKeys::multiWin));
+  EXPECT_EQ(Vars::multiWin, 0);
+  EXPECT_TRUE(platform.scores.empty());
 }
 
 // The garbage the bot sends lands on the player's board; the player's clears reach the bot.
