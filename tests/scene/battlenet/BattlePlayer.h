@@ -90,8 +90,10 @@ class BattlePlayer {
 
   void onSent(const std::string& text) {
     if (!game_ || !boardText(text)) return;
-    // A garbage row that comes while a piece parks moves cells the other side has not heard of yet.
-    if (text[0] == 'A' && game_->isPark) shifted_ = true;
+    // A garbage row that comes while a piece parks, or after it parked but before its PARK went
+    // out (the wait for the next spawn), moves cells the other side has not heard of yet.
+    if (text[0] == 'A' && (game_->isPark || parkUnsent_)) shifted_ = true;
+    if (text[0] == 'P') parkUnsent_ = false;
     say(std::string("OWN ") + (shifted_ ? "shifted " : "plain ") + text.substr(0, text.find('$')) + " " + ownBoard());
   }
   void onReceived(const std::string& text) {
@@ -100,6 +102,7 @@ class BattlePlayer {
 
   bool frame(std::chrono::steady_clock::time_point until) {
     rt_.step(1);
+    if (game_ && game_->isPark) parkUnsent_ = true;
     const bool reconnecting = game_ && game_->reconnectTxt && game_->reconnectTxt->enabled;
     if (reconnecting != reconnecting_) say(reconnecting ? "RECONNECTING" : "RECONNECTED");
     reconnecting_ = reconnecting;
@@ -174,5 +177,6 @@ class BattlePlayer {
   RelayTap tap_;
   BattleManager* game_ = nullptr;
   bool shifted_ = false;
+  bool parkUnsent_ = false;
   bool reconnecting_ = false;
 };
