@@ -14,6 +14,7 @@
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
 #include "modes/ArcadeManager.h"
+#include "bot/BotPlayer.h"
 #include "modes/BattleManager.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
@@ -435,6 +436,32 @@ class BattleTour : public Walk {
   sf::LocalRelay peer_{server_};
 };
 
+// A battle against the strong bot, the player's side played by the medium bot through the pad's
+// keys: the bot's card in the lobby, then both boards some way into the game.
+class BotBattleTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    Vars::resetToInitial();
+    rt_.prefs().setInt("gold", 840);
+    rt_.prefs().setInt("selectBlock", 2);
+    rt_.loadScene("MULTI");
+    rt_.advance(0.5f);
+    bool ok = rt_.pressButton("botStrongBtn");
+    rt_.advance(1.0f);
+    ok = shoot("battle-bot-lobby") && ok;
+    rt_.advance(2.5f);
+    auto* game = rt_.component<BattleManager>(BattleManager::objectName);
+    if (!game) return 1;
+    auto& player = rt_.engine().createObject("Player").addComponent<BotPlayer>();
+    player.drive(*game, PieceStyle{Vars::mode, Vars::rotae}, BotStrength::Medium);
+    rt_.advance(81.0f);
+    ok = shoot("battle-bot") && ok;
+    return ok ? 0 : 1;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -455,9 +482,12 @@ int main(int argc, char** argv) {
   const int stage = StageTour(fonts, argv[1]).run();
   const int select = SelectTour(fonts, argv[1]).run();
   const int battle = BattleTour(fonts, argv[1]).run();
+  const int botBattle = BotBattleTour(fonts, argv[1]).run();
   const int arcade = ArcadeTour(fonts, argv[1]).run();
   const int comforts = ComfortTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0 || comforts != 0) return 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0 || botBattle != 0 ||
+      comforts != 0)
+    return 1;
   return services ? 0 : 1;
 }

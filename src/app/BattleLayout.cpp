@@ -115,6 +115,22 @@ void spinnerWithText(sf::GameObject& parent, const char* text) {
   uikit::panelText(parent, "text", text, 0, -60, 26, lobbyDepth + 3).setSize(300, 36);
 }
 
+// "Play the bot": always there, since it needs no connection.
+void buildBotChoice(sf::GameObject& view, BattleManager& game) {
+  uikit::panelText(view, "botTitle", "PLAY THE BOT", 0, -262, 28, lobbyDepth + 2).setSize(400, 40);
+  const char* choices[][3] = {{"botWeakBtn", "WEAK", "playBotWeak"},
+                              {"botMediumBtn", "MEDIUM", "playBotMedium"},
+                              {"botStrongBtn", "STRONG", "playBotStrong"}};
+  const char* sprites[] = {"btn_blue", "btn_orange", "btn_red"};
+  float x = -190;
+  for (int i = 0; i < 3; ++i) {
+    auto& button = uikit::button(view, choices[i][0], sprites[i], x, -330, lobbyDepth + 2, &game.gameObject(), choices[i][2]);
+    button.gameObject().localScale = {0.6f, 0.8f, 1};
+    uikit::label(button.gameObject(), "caption", choices[i][1], 0, 0, 40, lobbyDepth + 3).gameObject().localScale = {1.33f, 1.0f, 1};
+    x += 190;
+  }
+}
+
 void buildOpeningView(sf::GameObject& lobby, Panel_connectPanel& panel, BattleManager& game) {
   sf::GameObject& view = uikit::node(lobby, "startObj", 0, 0);
   panel.startObj = &view;
@@ -131,6 +147,7 @@ void buildOpeningView(sf::GameObject& lobby, Panel_connectPanel& panel, BattleMa
   // Shown once the relay is ready: a search needs a connection.
   find.gameObject().setActive(false);
   game.startBtn = &find.gameObject();
+  buildBotChoice(view, game);
   sf::GameObject& connecting = uikit::node(view, "connecting", 0, -170);
   spinnerWithText(connecting, "Connecting…");
   game.connecting = &connecting;

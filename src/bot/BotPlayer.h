@@ -1,11 +1,8 @@
 #pragma once
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "bot/BotBrain.h"
-#include "bot/BotStrength.h"
-#include "bot/MoveSearch.h"
+#include "bot/BotPilot.h"
 #include "engine/PieceStyle.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
@@ -27,19 +24,13 @@ class BotPlayer : public sf::Component {
   int piecesPlayed() const { return piecesPlayed_; }
 
  private:
-  void plan(PieceState now);
   void press(sf::Key key);
   std::optional<PieceState> pieceState() const;
   BotView view(PieceState now) const;
   bool holdAllowed() const;
 
   BlockEngine* engine_ = nullptr;
-  BotStrengthRules strength_{};
-  std::unique_ptr<BotBrain> brain_;
-  SearchRules rules_;
-  MoveSearch search_;
-  std::vector<BotMove> moves_;
-  std::optional<Placement> target_;
+  std::unique_ptr<BotPilot> pilot_;
   int lastSpawn_ = -1;
   int wait_ = 0;
   int piecesPlayed_ = 0;

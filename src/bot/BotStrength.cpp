@@ -11,3 +11,12 @@ BotStrengthRules BotStrengthRules::of(BotStrength strength) {
   }
   return {1, true, true, true};
 }
+
+const char* BotStrengthRules::nameOf(BotStrength strength) {
+  switch (strength) {
+    case BotStrength::Weak: return "weak";
+    case BotStrength::Medium: return "medium";
+    case BotStrength::Strong: break;
+  }
+  return "strong";
+}

@@ -11,4 +11,6 @@ struct BotStrengthRules {
   bool strongWeights;
 
   static BotStrengthRules of(BotStrength strength);
+  // "weak", "medium" or "strong".
+  static const char* nameOf(BotStrength strength);
 };

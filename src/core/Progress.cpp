@@ -1,6 +1,7 @@
 #include "core/Progress.h"
 
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,28 @@ void Progress::recordBattleLoss() {
     count(Vars::multiLose, StoredKeys::multiLose, 1);
     count(Vars::multiPoint, StoredKeys::multiPoint, 1);
   });
+}
+
+namespace {
+
+bool botStrength(int strength) { return strength >= 0 && strength < static_cast<int>(std::size(StoredKeys::botWin)); }
+
+void countStored(const char* key) { store().setInt(key, Progress::saturatingAdd(store().getInt(key), 1)); }
+
+}  // namespace
+
+Progress::BotRecord Progress::botRecord(int strength) {
+  if (!botStrength(strength)) return {};
+  const auto at = static_cast<std::size_t>(strength);
+  return {store().getInt(StoredKeys::botWin[at]), store().getInt(StoredKeys::botLose[at])};
+}
+
+void Progress::recordBotWin(int strength) {
+  if (botStrength(strength)) countStored(StoredKeys::botWin[static_cast<std::size_t>(strength)]);
+}
+
+void Progress::recordBotLoss(int strength) {
+  if (botStrength(strength)) countStored(StoredKeys::botLose[static_cast<std::size_t>(strength)]);
 }
 
 void Progress::setAutoLogin(bool on) { store().setInt(StoredKeys::autoLogin, on ? 1 : 0); }

@@ -44,6 +44,15 @@ class Progress {
   static void acceptReview();
   static void recordBattleWin();
   static void recordBattleLoss();
+  // The record against the bot of one strength (0 weak, 1 medium, 2 strong), apart from the
+  // online one; a strength out of range has no record and records nothing.
+  struct BotRecord {
+    int wins = 0;
+    int losses = 0;
+  };
+  static BotRecord botRecord(int strength);
+  static void recordBotWin(int strength);
+  static void recordBotLoss(int strength);
 
   static void setAutoLogin(bool on);
   static void markRestoreOffered();

@@ -44,6 +44,10 @@ inline constexpr const char* bindPause = "cf.bind.pause";
 // The binding keys in the order of ControlBindings::Action.
 inline constexpr std::array<const char*, 8> bindings{bindLeft,     bindRight,    bindSoftDrop, bindTurn,
                                                      bindTurnBack, bindHardDrop, bindHold,     bindPause};
+// The record against the bot, one pair per strength (weak, medium, strong): kept apart from the
+// online record, never in the cloud save and never on a leaderboard.
+inline constexpr const char* botWin[] = {"botWeakWin", "botMediumWin", "botStrongWin"};
+inline constexpr const char* botLose[] = {"botWeakLose", "botMediumLose", "botStrongLose"};
 
 struct Key {
   const char* name;
@@ -53,7 +57,7 @@ struct Key {
 };
 
 // Every stored key. The fourteen the cloud save carries come first, in the order of the save text.
-inline constexpr std::array<Key, 36> all{{
+inline constexpr std::array<Key, 42> all{{
     {bgm, false, "bgm"},
     {snd, false, "snd"},
     {controllType, false, "controllType"},
@@ -90,6 +94,12 @@ inline constexpr std::array<Key, 36> all{{
     {bindHardDrop, true, nullptr},
     {bindHold, true, nullptr},
     {bindPause, true, nullptr},
+    {botWin[0], false, nullptr},
+    {botLose[0], false, nullptr},
+    {botWin[1], false, nullptr},
+    {botLose[1], false, nullptr},
+    {botWin[2], false, nullptr},
+    {botLose[2], false, nullptr},
 }};
 
 inline constexpr std::size_t cloudCount = 14;

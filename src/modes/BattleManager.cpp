@@ -1,5 +1,9 @@
 #include "modes/BattleManager.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "bot/BotBattle.h"
 #include "core/Progress.h"
 #include "core/Vars.h"
 #include "effects/EffectScript1.h"
@@ -43,6 +47,9 @@ void BattleManager::registerBattleOps() {
   op("showAd", &BattleManager::showAd);
   op("adWatchComplete", &BattleManager::adWatchComplete);
   op("sendMessage", &BattleManager::sendMessage);
+  op("playBotWeak", &BattleManager::playBotWeak);
+  op("playBotMedium", &BattleManager::playBotMedium);
+  op("playBotStrong", &BattleManager::playBotStrong);
 }
 
 sf::Relay* BattleManager::relay() const { return sf::Engine::current().relay(); }
@@ -60,7 +67,7 @@ void BattleManager::start() {
   ads && ads->isRewardLoaded ? enableAdBtn() : disableAdBtn();
 }
 
-void BattleManager::openConnection() {
+void BattleManager::openConnection(const std::string& nickname) {
   sf::Relay* r = relay();
   show(startBtn, false);
   show(connecting, true);
@@ -73,7 +80,7 @@ void BattleManager::openConnection() {
     onConnectedAndReady();
     return;
   }
-  r->setNickname(chooseNickname());
+  r->setNickname(nickname.empty() ? chooseNickname() : nickname);
   r->connect();
 }
 
@@ -93,6 +100,11 @@ void BattleManager::gameInit() {
 
 void BattleManager::onDestroy() {
   // A battle screen that goes by any way leaves the room, so the opponent is told at once.
+  endBotBattle();
+  leaveRelay();
+}
+
+void BattleManager::leaveRelay() {
   if (sf::Relay* r = relay()) {
     r->setListener(nullptr);
     if (r->inRoom()) r->leaveRoom();
@@ -101,14 +113,67 @@ void BattleManager::onDestroy() {
 }
 
 void BattleManager::update(float dt) {
+  // The bot plays on whatever the player does, paused or not, as an online opponent would.
+  if (bot_) bot_->advance(dt);
   PlaySession::update(dt);
   showLink();
+}
+
+// ---- the bot
+
+namespace {
+
+int strengthIndex(BotStrength strength) { return static_cast<int>(strength); }
+
+// The bot's card shows the player's record against it the other way round.
+BattleMessage::PlayerInfo botCard(BotStrength strength) {
+  const Progress::BotRecord record = Progress::botRecord(strengthIndex(strength));
+  BattleMessage::PlayerInfo info;
+  info.name = BotBattle::botName(strength);
+  info.avatar = "NULL";
+  info.country = "en";
+  info.wins = record.losses;
+  info.losses = record.wins;
+  // Points as a battle gives them: 5 a win, 1 a loss.
+  info.points = static_cast<int>(std::min<long long>(INT_MAX, 5LL * record.losses + record.wins));
+  return info;
+}
+
+}  // namespace
+
+void BattleManager::playBot(BotStrength strength) {
+  play("snd_btn", 1.0f);
+  if (bot_) return;
+  onlineRelay_ = relay();
+  // The player keeps the name the lobby shows.
+  const std::string nickname = onlineRelay_ ? onlineRelay_->nickname() : std::string();
+  leaveRelay();
+  const auto seed = static_cast<std::uint64_t>(sf::Random::range(0, INT_MAX));
+  bot_ = std::make_unique<BotBattle>(strength, PieceStyle{Vars::mode, Vars::rotae}, seed,
+                                     [strength] { return botCard(strength); });
+  sf::Engine::current().setRelay(&bot_->playerRelay());
+  botSearchPending_ = true;
+  openConnection(nickname);
+}
+
+void BattleManager::endBotBattle() {
+  if (!bot_) return;
+  sf::Engine& engine = sf::Engine::current();
+  // Put back only over the bot's own relay: whoever set another one meanwhile keeps it.
+  if (engine.relay() == &bot_->playerRelay()) {
+    leaveRelay();
+    engine.setRelay(onlineRelay_);
+  }
+  bot_.reset();
+  botSearchPending_ = false;
 }
 
 void BattleManager::showLink() {
   sf::Relay* r = relay();
   const sf::RelayLink link = r ? r->link() : sf::RelayLink{};
-  if (pingTxt) pingTxt->text = link.roundTripMs >= 0 ? std::to_string(link.roundTripMs) + " ms" : "";
+  // Against the bot there is no network to measure: the label names the opponent instead.
+  const std::string measured = link.roundTripMs >= 0 ? std::to_string(link.roundTripMs) + " ms" : "";
+  if (pingTxt) pingTxt->text = bot_ ? BotBattle::botName(bot_->strength()) : measured;
   if (reconnectTxt) reconnectTxt->enabled = link.reconnecting;
 }
 
@@ -127,6 +192,11 @@ void BattleManager::connectCancel() {
 void BattleManager::onConnectedAndReady() {
   show(startBtn, true);
   show(connecting, false);
+  if (botSearchPending_ && connect) {
+    botSearchPending_ = false;
+    connect->setMyInfo();
+    connect->findPlayer();
+  }
 }
 
 void BattleManager::onJoinRandomFailed() {
@@ -268,9 +338,7 @@ void BattleManager::gameLose() {
   gameEnd = true;
   showLoss();
   play("snd_gameover", 1.0f);
-  Progress::recordBattleLoss();
-  if (connect) connect->setMyScore();
-  if (NativeManager* services = NativeManager::Instance()) services->sendMulti(Vars::multiPoint);
+  recordResult(false);
   SendData(BattleMessage::end());
 }
 
@@ -281,7 +349,17 @@ void BattleManager::gameWin() {
   gameEnd = true;
   showResult("WIN");
   play("snd_gameover", 1.0f);
-  Progress::recordBattleWin();
+  recordResult(true);
+}
+
+void BattleManager::recordResult(bool won) {
+  if (bot_) {
+    // Practice against the bot: its own record, and nothing for the leaderboard.
+    const int strength = strengthIndex(bot_->strength());
+    won ? Progress::recordBotWin(strength) : Progress::recordBotLoss(strength);
+    return;
+  }
+  won ? Progress::recordBattleWin() : Progress::recordBattleLoss();
   if (connect) connect->setMyScore();
   if (NativeManager* services = NativeManager::Instance()) services->sendMulti(Vars::multiPoint);
 }
@@ -359,6 +437,11 @@ void BattleManager::home() {
 }
 
 void BattleManager::home2() {
+  if (bot_) {
+    // Back in the lobby the player is online again.
+    endBotBattle();
+    openConnection();
+  }
   if (sf::Relay* r = relay(); r && r->inRoom()) r->leaveRoom();
   // A rematch or a lobby count-down still pending would start a game in the lobby.
   cancelInvokes();

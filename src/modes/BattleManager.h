@@ -1,12 +1,15 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bot/BotStrength.h"
 #include "engine/BoardCells.h"
 #include "modes/MirrorBoard.h"
 #include "modes/PlaySession.h"
 #include "platform/Relay.h"
 
+class BotBattle;
 class Panel_connectPanel;
 namespace sf {
 class Label;
@@ -60,6 +63,14 @@ class BattleManager : public PlaySession, public sf::RelayListener {
 
   void gameReset() override;
   void findMatch();
+  // A battle against the bot: the screen leaves the online relay for one inside this process,
+  // where the bot waits as the other player, and runs exactly as online. Its results count only
+  // in the record against the bot.
+  void playBot(BotStrength strength);
+  void playBotWeak() { playBot(BotStrength::Weak); }
+  void playBotMedium() { playBot(BotStrength::Medium); }
+  void playBotStrong() { playBot(BotStrength::Strong); }
+  BotBattle* botBattle() const { return bot_.get(); }
   void connectCancel();
   void home() override;
   void home2();
@@ -118,7 +129,8 @@ class BattleManager : public PlaySession, public sf::RelayListener {
 
  private:
   void registerBattleOps();
-  void openConnection();
+  // Connects the relay in use under the nickname given, or one of its own choosing.
+  void openConnection(const std::string& nickname = {});
   std::string chooseNickname() const;
   void gameInit();
   void emptyBoards();
@@ -127,10 +139,18 @@ class BattleManager : public PlaySession, public sf::RelayListener {
   void setReplayButton(bool available);
   void showLink();
   sf::Routine boom(int count);
+  void recordResult(bool won);
+  void leaveRelay();
+  void endBotBattle();
   sf::GameObject* effectAt(const ObjectTemplate& tmpl, sf::Vec3 pos);
 
   MirrorBoard mirror_;
   BoardCells mirrorCells_;
+  std::unique_ptr<BotBattle> bot_;
+  // The relay of the run, put back when the battle against the bot ends.
+  sf::Relay* onlineRelay_ = nullptr;
+  // The bot battle's relay is being reached; the search starts once it is ready.
+  bool botSearchPending_ = false;
   // The opponent's card came in this lobby: only a player met can leave a win behind.
   bool opponentMet_ = false;
 };

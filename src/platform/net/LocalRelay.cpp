@@ -16,10 +16,11 @@ class LocalRelay::Inbox : public SeatLink {
   bool closed = false;
 };
 
-LocalRelayServer::LocalRelayServer(RoomHub::Settings settings)
-    : appId_(settings.appId), hub_(std::move(settings), directory_) {}
+LocalRelayServer::LocalRelayServer(RoomHub::Settings settings, Clock clock)
+    : appId_(settings.appId), clock_(std::move(clock)), hub_(std::move(settings), directory_) {}
 
 double LocalRelayServer::now() const {
+  if (clock_) return clock_();
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 

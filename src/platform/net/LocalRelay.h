@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +14,18 @@ namespace sf {
 // LocalRelay made on it is one player.
 class LocalRelayServer {
  public:
-  explicit LocalRelayServer(RoomHub::Settings settings = {});
+  // Seconds on some steady clock; the rooms' limits (calls a second, time-outs) run on it.
+  using Clock = std::function<double()>;
+  // Without a clock the rooms run on the wall clock; a simulated battle, which runs faster than
+  // real time, gives the clock it plays by.
+  explicit LocalRelayServer(RoomHub::Settings settings = {}, Clock clock = {});
   RoomHub& hub() { return hub_; }
   const std::string& appId() const { return appId_; }
   double now() const;
 
  private:
   std::string appId_;
+  Clock clock_;
   MemoryDirectory directory_;
   RoomHub hub_;
 };
