@@ -8,6 +8,7 @@
 #include "platform/Analytics.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
+#include "platform/WithNumber.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
@@ -137,7 +138,7 @@ void ClassicManager::gameOver() {
   gameEnd = true;
   continueTime += 1;
   continueCost = 20 + 10 * continueTime;
-  if (continueCostTxt) continueCostTxt->text = "-" + std::to_string(continueCost);
+  if (continueCostTxt) continueCostTxt->text = sf::withNumber("-", continueCost);
   isContinue = true;
   isContinueOpen = true;
   show(continuePanel, true);
