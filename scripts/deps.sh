@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and nothing when all are present.
+# Installs the Debian packages that are missing, and nothing when all are present:
+#   scripts/deps.sh          what the game needs to build and run (./run)
+#   scripts/deps.sh --test   that, and what the tests, benchmarks, relay server and the checks
+#                            of the .deb need (./test, CI)
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libpng-dev zlib1g-dev
           libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
           fonts-nanum fonts-droid-fallback
-          libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libasio-dev libssl-dev openssl libhiredis-dev redis-server)
+          nlohmann-json3-dev libasio-dev libssl-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
+               libhiredis-dev redis-server openssl
+               dpkg-dev file lintian desktop-file-utils appstream)
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
