@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, and nothing when all are present:
-#   scripts/deps.sh          what the game needs to build and run (./run)
-#   scripts/deps.sh --test   that, and what the tests, benchmarks, relay server and the checks
-#                            of the .deb need (./test, CI)
+#   scripts/deps.sh            what the game needs to build and run (./run)
+#   scripts/deps.sh --package  that, and what cpack needs to make the .deb
+#   scripts/deps.sh --test     all that, and what the tests, the benchmarks, the relay server and
+#                              the checks of the .deb need (./test, CI)
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libpng-dev zlib1g-dev
           libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
           fonts-nanum fonts-droid-fallback
           nlohmann-json3-dev libasio-dev libssl-dev)
+package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                libhiredis-dev redis-server openssl
-               dpkg-dev file lintian desktop-file-utils appstream)
+               lintian desktop-file-utils appstream)
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [--test]" >&2; exit 2 ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  --test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--package|--test]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

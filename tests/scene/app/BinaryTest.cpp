@@ -1,35 +1,25 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/PngCodec.h"
+#include "support/Command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int code;
-  std::string output;
-};
+using GameRun = CommandRun;
 
 // Runs the real game binary with the arguments, without a display, and collects what it said.
 GameRun runGame(const std::string& args) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STACKFALL_BINARY) + " " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int status = pipe ? pclose(pipe) : -1;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STACKFALL_BINARY) + " " + args);
 }
 
 struct BinaryTest : ::testing::Test {

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/PngCodec.h"
+#include "support/Command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAppId = STACKFALL_APP_ID;
+constexpr int kIconSizes[] = {STACKFALL_ICON_SIZES};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::optional<sf::Image> readPng(const fs::path& path) {
+  const std::string bytes = readFile(path);
+  return sf::PngCodec::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The package names of a Depends field, without versions or alternatives' bars.
+std::set<std::string> dependedPackages(const std::string& field) {
+  std::set<std::string> names;
+  const std::regex name("(^|[,|])\\s*([a-z0-9][a-z0-9+.-]*)");
+  for (auto it = std::sregex_iterator(field.begin(), field.end(), name); it != std::sregex_iterator(); ++it) {
+    names.insert((*it)[2]);
+  }
+  return names;
+}
+
+// Every package on this system that holds a file named `soname`.
+std::set<std::string> ownersOf(const std::string& soname) {
+  std::set<std::string> owners;
+  for (const std::string& line : lines(runCommand("dpkg -S " + shellQuoted("*/" + soname)).output)) {
+    // "libc6:amd64, libc6:i386: /usr/lib/..." names each owner with its architecture.
+    const std::size_t path = line.find(": /");
+    if (path == std::string::npos) continue;
+    std::istringstream names(line.substr(0, path));
+    for (std::string name; std::getline(names >> std::ws, name, ',');) owners.insert(name.substr(0, name.find(':')));
+  }
+  return owners;
+}
+
+// The .deb of this build, unpacked into a temporary root of its own as dpkg would lay it out.
+class PackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string arch = runCommand("dpkg --print-architecture").output;
+    deb = fs::path(STACKFALL_PACKAGE_DIR) / ("stackfall_" + std::string(STACKFALL_VERSION) + "_" +
+                                             arch.substr(0, arch.find('\n')) + ".deb");
+    ASSERT_TRUE(fs::is_regular_file(deb)) << deb << " was not made";
+    fs::create_directories(root);
+    const CommandRun unpacked = runCommand("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root));
+    ASSERT_EQ(unpacked.code, 0) << unpacked.output;
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  std::string field(const std::string& name) const {
+    const std::string value = runCommand("dpkg-deb -f " + shellQuoted(deb) + " " + name).output;
+    return value.substr(0, value.find_last_not_of('\n') + 1);
+  }
+  fs::path installed(const std::string& path) const { return root / path; }
+
+  fs::path scratch = fs::temp_directory_path() / ("stackfall-package-" + std::to_string(::getpid()));
+  fs::path root = scratch / "root";
+  fs::path deb;
+};
+
+TEST_F(PackageTest, DependsOnEveryLibraryTheProgramLinksAndTheFontsItOpens) {
+  EXPECT_EQ(field("Package"), "stackfall");
+  EXPECT_EQ(field("Version"), STACKFALL_VERSION);
+  EXPECT_EQ(field("Section"), "games");
+  const std::set<std::string> depends = dependedPackages(field("Depends"));
+  for (const char* font : {"fonts-dejavu-core", "fonts-nanum", "fonts-droid-fallback"}) {
+    EXPECT_TRUE(depends.count(font)) << font << " is missing from " << field("Depends");
+  }
+  const CommandRun dynamic = runCommand("objdump -p " + shellQuoted(installed("usr/games/stackfall")));
+  ASSERT_EQ(dynamic.code, 0) << dynamic.output;
+  int needed = 0;
+  for (const std::string& line : lines(dynamic.output)) {
+    std::istringstream words(line);
+    std::string tag, soname;
+    if (!(words >> tag >> soname) || tag != "NEEDED") continue;
+    ++needed;
+    const std::set<std::string> owners = ownersOf(soname);
+    EXPECT_TRUE(std::any_of(owners.begin(), owners.end(), [&](const std::string& p) { return depends.count(p) > 0; }))
+        << soname << " comes from none of the packages the .deb depends on: " << field("Depends");
+  }
+  EXPECT_GE(needed, 5) << "the program links SDL2, its mixer and fonts, SQLite and libpng at least";
+}
+
+TEST_F(PackageTest, PutsTheProgramAssetsAndDesktopFilesWhereADesktopLooks) {
+  const fs::path program = installed("usr/games/stackfall");
+  ASSERT_TRUE(fs::is_regular_file(program));
+  EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
+
+  const std::string desktop = readFile(installed("usr/share/applications/" + kAppId + ".desktop"));
+  EXPECT_NE(desktop.find("\nExec=/usr/games/stackfall\n"), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("\nIcon=" + kAppId + "\n"), std::string::npos) << desktop;
+  const std::string metainfo = readFile(installed("usr/share/metainfo/" + kAppId + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<id>" + kAppId + "</id>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<release version=\"" + std::string(STACKFALL_VERSION) + "\""), std::string::npos)
+      << "the software centre would show another release";
+
+  for (const char* path : {"usr/share/man/man6/stackfall.6.gz", "usr/share/doc/stackfall/copyright",
+                           "usr/share/doc/stackfall/changelog.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(installed(path))) << path;
+  }
+  const fs::path assets = fs::path(STACKFALL_SOURCE_DIR) / "assets";
+  if (!fs::is_directory(assets)) return;
+  for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path copy = installed("usr/share/stackfall") / fs::relative(entry.path(), assets);
+    EXPECT_EQ(readFile(copy), readFile(entry.path())) << copy << " is not the asset " << entry.path();
+  }
+}
+
+// Each size is painted for itself: a square picture of its size, see-through in the corners
+// that the rounded plate leaves out and solid in the middle.
+TEST_F(PackageTest, IconsOfEverySizeArePaintedSquarePictures) {
+  for (int size : kIconSizes) {
+    const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+    const auto icon = readPng(installed("usr/share/icons/hicolor/" + dir + "/apps/" + kAppId + ".png"));
+    ASSERT_TRUE(icon) << dir;
+    EXPECT_EQ(icon->width, size);
+    EXPECT_EQ(icon->height, size);
+    EXPECT_EQ(icon->at(0, 0)[3], 0) << dir;
+    EXPECT_EQ(icon->at(size / 2, size / 2)[3], 255) << dir;
+  }
+  EXPECT_EQ(kIconSizes[std::size(kIconSizes) - 1], 512) << "desktops ask for up to 512 pixels";
+}
+
+TEST_F(PackageTest, InstalledProgramRunsHeadlessToAScreenshot) {
+  const fs::path shot = scratch / "classic.png";
+  const CommandRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(installed("usr/games/stackfall")) +
+                                    " --headless --data-dir " + shellQuoted(scratch / "data") +
+                                    " --seed 5 --scene CLASSIC --advance 1 --screenshot " + shellQuoted(shot));
+  ASSERT_EQ(run.code, 0) << run.output;
+  const auto image = readPng(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 720);
+  EXPECT_EQ(image->height, 1280);
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+    colours.insert(image->rgba[i] << 16 | image->rgba[i + 1] << 8 | image->rgba[i + 2]);
+  }
+  EXPECT_GT(colours.size(), 200u) << "the screen shows the board, its pieces and its labels";
+}
+
+// The page a user reads with `man stackfall` must not fall behind the program it describes.
+TEST_F(PackageTest, ManualPageDescribesEveryOptionOfTheHelp) {
+  const CommandRun help = runCommand(shellQuoted(installed("usr/games/stackfall")) + " --help");
+  ASSERT_EQ(help.code, 0) << help.output;
+  const CommandRun page = runCommand("gzip -dc " + shellQuoted(installed("usr/share/man/man6/stackfall.6.gz")));
+  ASSERT_EQ(page.code, 0) << page.output;
+  const std::string text = std::regex_replace(page.output, std::regex("\\\\-"), "-");
+  const std::regex option("--[a-z][a-z-]*");
+  int options = 0;
+  for (auto it = std::sregex_iterator(help.output.begin(), help.output.end(), option); it != std::sregex_iterator();
+       ++it, ++options) {
+    EXPECT_NE(text.find(it->str()), std::string::npos) << it->str() << " is in --help but not in the manual page";
+  }
+  EXPECT_GE(options, 10);
+}
+
+TEST_F(PackageTest, DesktopEntryAndAppStreamMetadataValidate) {
+  const CommandRun desktop =
+      runCommand("desktop-file-validate " + shellQuoted(installed("usr/share/applications/" + kAppId + ".desktop")));
+  EXPECT_EQ(desktop.code, 0) << desktop.output;
+  EXPECT_EQ(desktop.output, "") << "hints and warnings count too";
+  const CommandRun metainfo = runCommand("appstreamcli validate --no-net --no-color " +
+                                         shellQuoted(installed("usr/share/metainfo/" + kAppId + ".metainfo.xml")));
+  EXPECT_EQ(metainfo.code, 0) << metainfo.output;
+}
+
+TEST_F(PackageTest, LintianFindsNoErrors) {
+  const CommandRun lintian = runCommand("lintian --fail-on error " + shellQuoted(deb));
+  EXPECT_EQ(lintian.code, 0) << lintian.output;
+  EXPECT_EQ(("\n" + lintian.output).find("\nE: "), std::string::npos) << lintian.output;
+}
+
+}  // namespace
