@@ -18,7 +18,9 @@ options=()
 case "${1:-}" in
   --game) shift ;;
   --release) shift; dir=build-release; type=Release ;;
-  --sanitize) shift; dir=build-asan; options=(-DSTACKFALL_TESTS=ON -DSTACKFALL_WERROR=ON -DSTACKFALL_SANITIZE=ON) ;;
+  # GCC warns falsely (maybe-uninitialized) in instrumented code, and advises against -Werror
+  # with sanitizers; the other two builds hold the warnings to errors.
+  --sanitize) shift; dir=build-asan; options=(-DSTACKFALL_TESTS=ON -DSTACKFALL_WERROR=OFF -DSTACKFALL_SANITIZE=ON) ;;
   *) options=(-DSTACKFALL_TESTS=ON -DSTACKFALL_BENCHMARKS=ON -DSTACKFALL_WERROR=ON) ;;
 esac
 build_args=()
