@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libpng-dev zlib1g-dev
           libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
           fonts-nanum fonts-droid-fallback
-          nlohmann-json3-dev libasio-dev libssl-dev)
+          nlohmann-json3-dev libasio-dev libssl-dev libcurl4-openssl-dev)
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                libhiredis-dev redis-server openssl

@@ -1,8 +1,9 @@
-// Walks the menus and plays the classic scene headless into each of their screens, writing a
-// picture of every one:
+// Walks the menus and plays the classic and stage scenes headless into each of their screens,
+// writing a picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/MoreLayout.h"
@@ -11,8 +12,10 @@
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
-#include "menus/ChseckRedudiv.h"
 #include "modes/ClassicManager.h"
+#include "modes/GameManager.h"
+#include "modes/missionManager.h"
+#include "platform/Assets.h"
 #include "platform/ClipLibrary.h"
 #include "platform/PngCodec.h"
 #include "platform/Random.h"
@@ -24,18 +27,20 @@
 
 namespace {
 
+bool shoot(sf::HeadlessRuntime& rt, art::Fonts& fonts, const std::string& dir, const std::string& name) {
+  const sf::Image image = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
+  const std::string path = dir + "/" + name + ".png";
+  std::string error = "nothing was drawn";
+  const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
+  std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
+  return ok;
+}
+
 class Tour {
  public:
   Tour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
 
-  bool shoot(const std::string& name) {
-    const sf::Image image = sf::OffscreenRenderer::capture(rt_.engine(), fonts_, 720, 1280);
-    const std::string path = dir_ + "/" + name + ".png";
-    std::string error = "nothing was drawn";
-    const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
-    std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
-    return ok;
-  }
+  bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
 
   int run() {
     HouseAdNetwork::Settings settings;
@@ -81,12 +86,14 @@ class Tour {
   // A Korean player's first start: the consent screen, then the title, its panels and the
   // more-games panel.
   bool walkMenus() {
-    ChseckRedudiv::deviceCountry = [] { return std::string("KR"); };
+    setenv("LC_ALL", "ko_KR.UTF-8", 1);
     rt_.loadScene("CONSENT");
     rt_.step(2);
     bool ok = rt_.pressButton("check_1");
     ok = shoot("consent-kr") && ok;
     ok = rt_.pressButton("check_2") && ok;
+    // The rest of the tour shows the title as most of the world sees it.
+    unsetenv("LC_ALL");
     rt_.advance(1.5f);
     ok = shoot("title") && ok;
     ok = rt_.pressButton("optionBtn") && ok;
@@ -100,7 +107,6 @@ class Tour {
     ok = rt_.pressButton("moreGamesBtn") && ok;
     rt_.advance(0.5f);
     ok = shoot("more-games") && ok;
-    ChseckRedudiv::deviceCountry = nullptr;
     return ok;
   }
 
@@ -142,6 +148,85 @@ class Tour {
   sf::HeadlessRuntime rt_;
 };
 
+// The stage scene on stage 3 of the game's own level files: the mission preview with the
+// slower-fall offer, play, the continue offer, the fail result, the bonus count, the clear
+// result and the review prompt.
+class StageTour {
+ public:
+  StageTour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
+
+  bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
+
+  int run() {
+    Vars::resetToInitial();
+    HouseAdNetwork::Settings settings;
+    settings.fillRate = 1.0f;
+    HouseAdNetwork ads(settings);
+    sf::Services::setAdNetwork(&ads);
+    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+    SceneRegistry::registerAll(rt_.engine().scenes());
+    rt_.prefs().setInt("gold", 20);
+    rt_.prefs().setInt("selectBlock", 5);
+    rt_.prefs().setInt("nextTime", 4);
+    // A first run of the scene lets the rewarded ads load, so the next one offers the slower fall.
+    Vars::level = 3;
+    rt_.loadScene("LEVEL");
+    rt_.advance(2.0f);
+    rt_.loadScene("LEVEL");
+    rt_.advance(1.2f);
+    bool ok = shoot("stage-preview");
+    rt_.advance(2.2f);
+    auto* game = rt_.component<GameManager>(GameManager::objectName);
+    game->mManager->checkLine(2);
+    game->mManager->checkBlock(3);
+    game->score = 1480;
+    game->showScore();
+    rt_.advance(1.5f);
+    ok = shoot("stage-play") && ok;
+    stackToTheTop(*game);
+    ok = shoot("stage-continue") && ok;
+    ok = rt_.pressButton("continueCloseBtn") && ok;
+    rt_.step(2);
+    ok = shoot("stage-fail") && ok;
+    Vars::playTime = 0;  // no interstitial before this attempt
+    ok = rt_.pressButton("replayBtn") && ok;
+    rt_.advance(3.3f);
+    clearTheStage(*game);
+    // The park's last wait and the clear's fanfare, then part of the count.
+    rt_.advance(0.3f + 2.05f + 0.3f);
+    ok = shoot("stage-bonus") && ok;
+    rt_.advance(1.6f);
+    ok = shoot("stage-clear") && ok;
+    ok = rt_.pressButton("nextBtn") && ok;
+    rt_.step(2);
+    ok = shoot("stage-review") && ok;
+    sf::Services::setAdNetwork(nullptr);
+    sf::Assets::setRoot("");
+    return ok ? 0 : 1;
+  }
+
+ private:
+  void stackToTheTop(GameManager& game) {
+    for (int row = 4; row < 20; ++row) {
+      for (int col = 0; col < 11; ++col) {
+        if (col != (row * 5) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+      }
+    }
+    rt_.advance(3.0f);
+  }
+
+  // Both missions met, and a piece that parks ends the stage.
+  void clearTheStage(GameManager& game) {
+    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+  }
+
+  art::Fonts& fonts_;
+  std::string dir_;
+  sf::HeadlessRuntime rt_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,5 +243,7 @@ int main(int argc, char** argv) {
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   art::SoundGenerator::generate(sf::ClipLibrary::shared());
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
-  return Tour(fonts, argv[1]).run();
+  const int classic = Tour(fonts, argv[1]).run();
+  const int stage = StageTour(fonts, argv[1]).run();
+  return classic != 0 ? classic : stage;
 }

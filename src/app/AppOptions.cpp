@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/Vars.h"
 #include "platform/sdl/WindowOptions.h"
 
 namespace {
@@ -19,6 +20,11 @@ bool parseSeconds(const std::string& text, float& seconds) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && seconds >= 0.0f && seconds <= 3600.0f;
 }
 
+bool parseStage(const std::string& text, int& stage) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), stage);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() && stage >= 1 && stage <= Vars::maxLevel;
+}
+
 bool parseSeed(const std::string& text, std::uint64_t& seed) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), seed);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
@@ -33,6 +39,7 @@ bool applyFlag(const std::string& arg, AppOptions& options) {
   if (arg == "--version") return options.version = true;
   if (arg == "--headless") return options.headless = true;
   if (arg == "--fullscreen") return options.fullscreen = true;
+  if (arg == "--test-build") return options.testBuild = true;
   if (arg == "--debug-keys") return options.debugKeys = true;
   return false;
 }
@@ -46,8 +53,17 @@ struct ValueOption {
 
 const ValueOption valueOptions[] = {
     {"--data-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.dataDir = v; return {}; }},
+    {"--cloud-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.cloudDir = v; return {}; }},
     {"--font-dir", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.fontDir = v; return {}; }},
     {"--scene", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.scene = v; return {}; }},
+    {"--assets", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.assetsDir = v; return {}; }},
+    {"--stage",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       int stage = 0;
+       if (!parseStage(v, stage)) return "--stage takes a stage number from 1 to " + std::to_string(Vars::maxLevel) + ", not " + v;
+       o.stage = stage;
+       return {};
+     }},
     {"--screenshot",
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.screenshot = v; return {}; }},
     {"--render-skins",
@@ -110,8 +126,16 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --version              show the version and exit\n"
          "  --data-dir DIR         keep settings and analytics in DIR\n"
          "                         (default: $XDG_DATA_HOME/stackfall or ~/.local/share/stackfall)\n"
+         "  --cloud-dir DIR        keep saved games and leaderboards in DIR, which several data\n"
+         "                         directories may share (default: stackfall-cloud beside the\n"
+         "                         data directory)\n"
          "  --seed N               seed the random source, to replay a game\n"
          "  --scene NAME           start in the scene NAME (" + sceneNames + ")\n"
+         "  --stage N              play stage N (starts in LEVEL unless --scene says otherwise)\n"
+         "  --assets DIR           read the level files from DIR/map (default: share/stackfall\n"
+         "                         beside the program's folder, else assets next to the program,\n"
+         "                         else in the source tree)\n"
+         "  --test-build           run as the test build: stage files come from the level server\n"
          "  --headless             run without a window or sound\n"
          "  --advance SECONDS      with --headless: play this long before stopping\n"
          "  --screenshot FILE.png  with --headless: write the screen after --advance to FILE.png\n"

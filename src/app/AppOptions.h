@@ -13,9 +13,13 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool adsOff = false;
+  bool testBuild = false;
   bool debugKeys = false;
   std::optional<std::string> dataDir;
+  std::optional<std::string> cloudDir;
   std::optional<std::string> fontDir;
+  std::optional<std::string> assetsDir;
+  std::optional<int> stage;
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
   std::optional<std::string> renderSkins;

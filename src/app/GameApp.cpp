@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <optional>
 
@@ -11,23 +12,34 @@
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
+#include "core/Vars.h"
+#include "platform/Assets.h"
 #include "platform/ClipLibrary.h"
+#include "platform/ConfigFile.h"
 #include "platform/DataDir.h"
 #include "platform/DataDirLock.h"
 #include "platform/Log.h"
 #include "platform/PngCodec.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/SavedGameFolder.h"
+#include "platform/SharedLeaderboard.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
+#include "platform/net/CurlWebDownload.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
+#include "platform/sdl/OffscreenCapture.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowRuntime.h"
-#include "services/DebugKeys.h"
+#include "services/AdsManager.h"
+#include "services/NativeManager.h"
+#include "services/ServiceIds.h"
 #include "services/local/HouseAdNetwork.h"
 #include "services/local/JsonlAnalytics.h"
+#include "services/local/LocalGameServices.h"
+#include "services/local/ToastView.h"
 
 namespace {
 
@@ -37,11 +49,58 @@ std::uint64_t seedFromClock() {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// The shipped settings, with the data directory's config.json over them.
+void loadConfig(const std::string& assetsDir, const std::string& dataDir) {
+  const auto loaded = sf::ConfigFile::load(assetsDir.empty() ? std::string() : assetsDir + "/config.json",
+                                           dataDir.empty() ? std::string() : dataDir + "/config.json");
+  for (const std::string& line : loaded.errors) printLine("stackfall: " + line);
+  for (const std::string& line : loaded.notes) sf::Log::line(line);
+  sf::GameConfig::setCurrent(loaded.config);
+  ServiceIds::use(loaded.config);
+  AdsManager::units = {loaded.config.ads.interstitial, loaded.config.ads.reward, loaded.config.ads.rewardContinue};
+}
+
+// What the game registered with the game-services platform, with the titles its screens show.
+LocalGameServices::Registration registration() {
+  return {{{ServiceIds::leaderboard_level, "Highest stage", ""},
+           {ServiceIds::leaderboard_arcade, "Arcade", ""},
+           {ServiceIds::leaderboard_classic, "Classic", ""},
+           {ServiceIds::leaderboard_multi, "Battle points", ""}},
+          {{ServiceIds::achievement_score_3000arcade_mode, "Arcade 3000", "Score 3000 in one arcade game"},
+           {ServiceIds::achievement_score_5000arcade_mode, "Arcade 5000", "Score 5000 in one arcade game"},
+           {ServiceIds::achievement_score_10000arcade_mode, "Arcade 10000", "Score 10000 in one arcade game"},
+           {ServiceIds::achievement_score_30000arcade_mode, "Arcade 30000", "Score 30000 in one arcade game"},
+           {ServiceIds::achievement_score_50000arcade_mode, "Arcade 50000", "Score 50000 in one arcade game"}}};
+}
+
+std::string cloudDirectory(const std::optional<std::string>& option, const std::string& dataDir) {
+  const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
+  std::string error;
+  if (!dir.empty() && sf::DataDir::create(dir, error)) return dir;
+  sf::Log::line(dir.empty() ? "no cloud directory could be found" : error);
+  return dir;
+}
+
 void generateArt(art::Fonts& fonts) {
   auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   sounds.get();
+}
+
+// The assets folder: --assets, else where the install put them beside the program (a game in
+// <prefix>/games reads <prefix>/share/stackfall), else next to the program, else in the source
+// tree it was built from.
+std::string findAssets(const std::optional<std::string>& explicitDir) {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::vector<std::string> candidates;
+  if (!ec) {
+    candidates.push_back((program.parent_path() / STACKFALL_INSTALLED_ASSETS).lexically_normal().string());
+    candidates.push_back((program.parent_path() / "assets").string());
+  }
+  candidates.push_back(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+  return sf::Assets::resolve(explicitDir, candidates);
 }
 
 }  // namespace
@@ -54,7 +113,7 @@ int GameApp::run() {
   }
   if (options_.renderSkins) return renderSkins(fonts);
 
-  const std::string firstScene = options_.scene.value_or(SceneRegistry::firstScene());
+  const std::string firstScene = options_.scene.value_or(options_.stage ? "LEVEL" : SceneRegistry::firstScene());
   if (!SceneRegistry::has(firstScene)) {
     printLine("stackfall: there is no scene named " + firstScene + " (scenes: " + SceneRegistry::names() + ")");
     return 2;
@@ -80,16 +139,40 @@ int GameApp::run() {
   } else {
     sf::Log::line("analytics events are not kept on this run");
   }
+  sf::Assets::setRoot(findAssets(options_.assetsDir));
+  if (sf::Assets::root().empty()) {
+    sf::Log::line("no assets folder was found; the game runs on its built-in settings");
+  } else {
+    sf::Log::line("reading the assets in " + sf::Assets::root());
+  }
+  loadConfig(sf::Assets::root(), haveDir ? dataDir : std::string());
+  // The game-services platform keeps its profile apart from the game's settings.
+  sf::SqlitePrefs profile(dataDir + "/game-services",
+                         shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
+  const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
+  sf::SharedLeaderboard boards(cloudDir + "/leaderboards.db");
+  sf::SavedGameFolder saves(cloudDir + "/saves");
+  LocalGameServices gameServices(profile, boards, saves, registration());
+  sf::Services::setGameServices(&gameServices);
+  LocalToaster toaster;
+  sf::Services::setToaster(&toaster);
   HouseAdNetwork::Settings adSettings;
   if (options_.adsOff) adSettings.fillRate = 0.0f;
   HouseAdNetwork ads(adSettings);
   sf::Services::setAdNetwork(&ads);
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
+  sf::CurlWebDownload web;
+  sf::Services::setWebDownload(&web);
+  Vars::isTest = options_.testBuild;
+  if (options_.stage) Vars::level = *options_.stage;
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  sf::Services::setWebDownload(nullptr);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);
+  sf::Services::setGameServices(nullptr);
+  sf::Services::setToaster(nullptr);
   return code;
 }
 
@@ -105,7 +188,7 @@ int GameApp::renderSkins(art::Fonts& fonts) {
 
 void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
-  if (options.debugKeys) DebugKeys::install();
+  NativeManager::debugKeys = options.debugKeys;
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
@@ -115,8 +198,11 @@ void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
 
 int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
   sf::HeadlessRuntime rt(1.0f / 120.0f, &prefs);
+  sf::OffscreenCapture capture(rt.engine(), fonts);
+  sf::Services::setScreenCapture(&capture);
   startScene(rt.engine(), firstScene);
   rt.advance(options_.advanceSeconds);
+  sf::Services::setScreenCapture(nullptr);
   if (!options_.screenshot) return 0;
   const sf::Image shot = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
   std::string error = "nothing was drawn";
@@ -149,7 +235,9 @@ int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& f
     sf::Log::line("no sound: " + whyNoSound);
     engine.setAudio(silence);
   }
+  sf::Services::setScreenCapture(window.get());
   startScene(engine, firstScene);
   window->run();
+  sf::Services::setScreenCapture(nullptr);
   return 0;
 }

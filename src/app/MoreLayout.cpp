@@ -5,7 +5,7 @@
 #include "art/AppIconPainter.h"
 #include "effects/CLOUD.h"
 #include "menus/MoreManager.h"
-#include "menus/StoreLinks.h"
+#include "platform/GameConfig.h"
 #include "platform/ui/UiKit.h"
 
 namespace {
@@ -28,7 +28,7 @@ void buildSlot(sf::GameObject& grid, MoreManager& more, int slot) {
 
 void MoreLayout::build(sf::GameObject& root) {
   auto& more = uikit::node(root, "MoreManager", 0, 0).addComponent<MoreManager>();
-  more.apps = StoreLinks::active().apps;
+  more.apps = sf::GameConfig::current().moreGames.apps;
   more.bg = &uikit::sprite(root, "bg", "bg_title", 0, 0, 0).gameObject();
   sf::GameObject& cloudHolder = uikit::node(root, "cloud", 0, 0);
   cloudHolder.addComponent<CLOUD>().img = &uikit::sprite(cloudHolder, "img", "cloude1", 0, 0, 1);
@@ -50,6 +50,6 @@ void MoreLayout::build(sf::GameObject& root) {
 
 void MoreLayout::paintIcons(sf::SpriteLibrary& sprites, art::Fonts& fonts) {
   std::vector<std::string> names;
-  for (const std::string& id : StoreLinks::active().apps) names.push_back(MoreManager::iconName(id));
+  for (const std::string& id : sf::GameConfig::current().moreGames.apps) names.push_back(MoreManager::iconName(id));
   art::AppIconPainter::addIcons(sprites, fonts, names);
 }

@@ -12,6 +12,6 @@ class MoreLayout {
  public:
   static constexpr int slots = 12;
   static void build(sf::GameObject& root);
-  // Paints an icon for every app of the store links the art has no picture for.
+  // Paints an icon for every app of the more-games list that the art has no picture for.
   static void paintIcons(sf::SpriteLibrary& sprites, art::Fonts& fonts);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UiKit.h"
 #include "effects/ClearEffect.h"
+#include "effects/NextFlag.h"
 #include "effects/chainEffect.h"
 #include "effects/scoreEffect.h"
 #include "engine/BlockEngine.h"
@@ -120,6 +121,9 @@ void buildPad(sf::GameObject& root, BlockEngine& engine) {
 void buildSide(sf::GameObject& side, BlockEngine& engine) {
   uikit::sprite(side, "nextFrame", "next_frame", 0, 330, D::boardDepth);
   uikit::label(side, "nextTitle", "NEXT", 0, 400, 24, D::boardDepth + 1, {0.75f, 0.82f, 1, 1});
+  auto& flag = uikit::node(side, "nextFlag", 68, 420).addComponent<NextFlag>();
+  flag.img = &flag.gameObject().addComponent<sf::Sprite>("ingame_next_flag1", D::boardDepth + 1);
+  flag.gameObject().localScale = {0.6f, 0.6f, 1};
   engine.nextBlock = &piece(side, "nextBlock", 0, 320, D::pieceDepth);
   engine.nextBlock->gameObject().localScale = {0.8f, 0.8f, 1};
   auto& hold = uikit::button(side, "holdBtn", "hold_frame", 0, 150, D::boardDepth, &engine.gameObject(), "");

@@ -5,6 +5,7 @@
 #include "app/ClassicLayout.h"
 #include "app/ConsentLayout.h"
 #include "app/MoreLayout.h"
+#include "app/StageLayout.h"
 #include "app/TitleLayout.h"
 
 namespace {
@@ -15,10 +16,11 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 4>& entries() {
-  static const std::array<Entry, 4> all = {{
+const std::array<Entry, 5>& entries() {
+  static const std::array<Entry, 5> all = {{
       {"CONSENT", 0, [](sf::GameObject& root) { ConsentLayout::build(root); }},
       {"TITLE", 1, [](sf::GameObject& root) { TitleLayout::build(root); }},
+      {"LEVEL", 3, [](sf::GameObject& root) { StageLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
       {"MORE", 8, [](sf::GameObject& root) { MoreLayout::build(root); }},
   }};

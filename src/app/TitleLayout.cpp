@@ -5,6 +5,7 @@
 #include "effects/FLAG.h"
 #include "effects/Img_local.h"
 #include "effects/PopUp_Resize.h"
+#include "effects/Spin.h"
 #include "menus/TitleManager.h"
 #include "platform/ui/UiKit.h"
 
@@ -154,7 +155,7 @@ void buildExit(sf::GameObject& root, TitleManager& title) {
 void buildLoading(sf::GameObject& root, TitleManager& title) {
   sf::GameObject& panel = uikit::node(root, "loadingPanel", 0, 0);
   uikit::shade(panel, "panel_dim", loadingDepth);
-  uikit::sprite(panel, "spinner", "loading_spinner", 0, 40, loadingDepth + 1);
+  uikit::sprite(panel, "spinner", "loading_spinner", 0, 40, loadingDepth + 1).gameObject().addComponent<Spin>();
   uikit::label(panel, "caption", "PLEASE WAIT", 0, -60, 34, loadingDepth + 1);
   title.loadingPanel = &panel;
 }

@@ -18,12 +18,8 @@ constexpr float cell = static_cast<float>(GRID::size);
 // The row flashes stand at the board's middle column.
 constexpr float rowEffectX = -103.0f;
 constexpr float clearPopupX = -76.0f;
-// A raised piece may not lift its pivot above row 18.
-constexpr float raiseLimitY = 480.0f;
 // A garbage row that lifts the piece lets it fall again almost at once.
 constexpr float liftedTimer = 0.01f;
-
-enum Press { none = 0, pressLeft = 1, pressRight = 2, pressDown = 3, pressUp = 4 };
 
 void play(const char* clip, float volume) { AudioManager::playEffect(clip, volume); }
 
@@ -315,110 +311,15 @@ sf::Routine BlockEngine::wipeRoutine() {
 
 // ---- controls
 
-float BlockEngine::frameTime() const { return sf::Engine::current().deltaTime(); }
-
-bool BlockEngine::countingDown(float step) {
-  if (padPressTime <= 0.0f) return false;
-  padPressTime -= step;
-  return true;
-}
-
-void BlockEngine::holdControl(int press, float repeatDelay) {
-  float delay = repeatDelay;
-  if (pressNum != press) {
-    play("snd_btn", 0.2f);
-    delay = firstDelayTime;
-  }
-  pressNum = press;
-  padPressTime = delay;
-}
-
-void BlockEngine::sideStep(int press, float dx, bool wallAllows) {
-  if (!controlsLive() || countingDown(frameTime())) return;
-  holdControl(press, delayTime);
-  sf::Vec3 pos = piecePos();
-  if (!wallAllows || !enableMove({pos.x + dx, pos.y, pos.z})) return;
-  play("snd_btn", 0.1f);
-  pos.x += dx;
-  setPiecePos(pos);
-}
-
-void BlockEngine::LEFT() { sideStep(pressLeft, cell, !wall_l || wall_l->localPosition.x > piecePos().x + cell); }
-
-void BlockEngine::RIGHT() { sideStep(pressRight, -cell, !wall_r || wall_r->localPosition.x < piecePos().x - cell); }
-
-void BlockEngine::DOWN() {
-  if (!controlsLive() || (isPark && !rules_.softDropDuringPark)) return;
-  // The soft drop counts its delay down twice as fast as the side moves.
-  if (countingDown(2.0f * frameTime())) return;
-  holdControl(pressDown, downdelayTime);
-  play("snd_btn", 0.1f);
-  downMoveBlock();
-}
-
-void BlockEngine::UP() {
-  if (!controlsLive() || (isPark && !rules_.softDropDuringPark) || countingDown(frameTime())) return;
-  padPressTime = pressNum == pressUp ? delayTime : firstDelayTime;
-  pressNum = pressUp;
-  sf::Vec3 pos = piecePos();
-  if (pos.y < raiseLimitY) {
-    pos.y += cell;
-    setPiecePos(pos);
-  }
-}
-
-void BlockEngine::PAD_RELEASE() {
-  if (rules_.releaseTurnsButtonsOff) {
-    sf::send(l_btn, "OFF");
-    sf::send(r_btn, "OFF");
-    sf::send(d_btn, "OFF");
-  }
-  padPressTime = 0.0f;
-  pressNum = none;
-}
-
 void BlockEngine::BtnBoxClickUp() {
   PAD_RELEASE();
   if (boxPoint) boxPoint->localPosition = {1000.0f, 0.0f, 0.0f};
 }
 
-void BlockEngine::ROTATE_PRESS() {
-  if (!controlsLive() || isPark || !moveBlock) return;
-  play("snd_btn", 0.5f);
-  moveBlock->prepareRot();
-  const sf::Vec3 pos = piecePos();
-  const auto shift = board_.rotationShift(moveBlock->piece, pos);
-  if (!shift) return;
-  setPiecePos({pos.x + *shift, pos.y, pos.z});
-  moveBlock->rotate();
-}
-
-void BlockEngine::readKeys() {
-  const sf::Input& in = sf::Engine::current().input();
-  using sf::Key;
-  if (in.getKeyDown(Key::LeftShift) || in.getKeyDown(Key::RightShift)) hold();
-  if (in.getKeyDown(Key::Space)) ROTATE_PRESS();
-  if (in.getKeyDown(Key::Right)) LEFT();
-  if (in.getKeyDown(Key::Left)) RIGHT();
-  if (in.getKeyDown(Key::Down)) DOWN();
-  if (in.getKeyUp(Key::Left) || in.getKeyUp(Key::Right) || in.getKeyUp(Key::Up) || in.getKeyUp(Key::Down))
-    PAD_RELEASE();
-  if (in.getKeyDown(Key::Escape)) backAction();
-}
-
-void BlockEngine::repeatHeld() {
-  if (pressNum == pressDown)
-    DOWN();
-  else if (pressNum == pressRight)
-    RIGHT();
-  else if (pressNum == pressLeft)
-    LEFT();
-}
-
 void BlockEngine::update(float dt) {
-  readKeys();
+  controls_.readKeys();
   if (!playRunning()) return;
-  repeatHeld();
+  controls_.repeatHeld();
   // A soft drop of this frame may have parked the piece; the timer then waits for the spawn.
   if (playRunning() && clock_.advance(dt)) downMoveBlock();
 }

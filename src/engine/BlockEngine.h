@@ -9,6 +9,7 @@
 #include "engine/ModeRules.h"
 #include "engine/MoveBlock.h"
 #include "engine/ObjectTemplate.h"
+#include "engine/PieceControls.h"
 #include "engine/PieceRandomizer.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
@@ -61,12 +62,7 @@ class BlockEngine : public sf::Component {
   bool isPause = false;
   int spawnCount = 0;
 
-  // Controls.
-  float padPressTime = 0.0f;
-  float firstDelayTime = 0.2f;
-  float delayTime = 0.05f;
-  float downdelayTime = 0.03f;
-  int pressNum = 0;
+  PieceControls& controls() { return controls_; }
 
   // Board.
   void makeStage();
@@ -96,13 +92,13 @@ class BlockEngine : public sf::Component {
   void makeChainEff(sf::GameObject* obj);
   void removeNine();
 
-  // Controls.
-  void LEFT();
-  void RIGHT();
-  void DOWN();
-  void UP();
-  void PAD_RELEASE();
-  void ROTATE_PRESS();
+  // The pad's operations (see PieceControls).
+  void LEFT() { controls_.left(); }
+  void RIGHT() { controls_.right(); }
+  void DOWN() { controls_.down(); }
+  void UP() { controls_.up(); }
+  void PAD_RELEASE() { controls_.release(); }
+  void ROTATE_PRESS() { controls_.rotate(); }
   void BtnBoxClick() {}
   void BtnBoxClickUp();
 
@@ -139,20 +135,13 @@ class BlockEngine : public sf::Component {
   virtual void backAction() {}
 
  private:
+  friend class PieceControls;
   sf::Routine parkRoutine();
   sf::Routine wipeRoutine();
   sf::GameObject* createEffect(const ObjectTemplate& tmpl, sf::Vec3 pos);
   void popup(sf::Vec3 pos, const std::string& text, bool squashed);
   void showCombo(int fillLine);
   void clearRowCells(int row, int& getScore);
-  void readKeys();
-  void repeatHeld();
-  void sideStep(int press, float dx, bool wallAllows);
-  // A held control waits out its delay; true while it still does.
-  bool countingDown(float step);
-  // The control now held, and how long until it acts again.
-  void holdControl(int press, float repeatDelay);
-  float frameTime() const;
   sf::Vec3 piecePos() const;
   void setPiecePos(sf::Vec3 pos);
   void placeAtSpawn(bool lower);
@@ -166,4 +155,5 @@ class BlockEngine : public sf::Component {
   FallClock clock_;
   PieceRandomizer randomizer_;
   GarbageCounters garbage_;
+  PieceControls controls_{*this};
 };

@@ -5,6 +5,7 @@
 
 #include "core/Progress.h"
 #include "core/StoredKeys.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ui/TextureView.h"
@@ -22,7 +23,8 @@ void ChseckRedudiv::start() {
 }
 
 bool ChseckRedudiv::countryIsKorea() {
-  std::string country = deviceCountry ? deviceCountry() : std::string();
+  // The desktop answers from its locale as a phone does from its own (ko_KR gives KR).
+  std::string country = sf::Device::localeCountry();
   std::transform(country.begin(), country.end(), country.begin(), [](unsigned char c) { return std::tolower(c); });
   return country.find("kr") != std::string::npos;
 }

@@ -1,7 +1,4 @@
 #pragma once
-#include <functional>
-#include <string>
-
 #include "platform/Component.h"
 
 // The consent screen: a player on a device set to Korea ticks two agreements once before the
@@ -12,9 +9,6 @@ class ChseckRedudiv : public sf::Component {
   sf::GameObject* obj = nullptr;
   bool check_1 = false;
   bool check_2 = false;
-
-  // Where the device's country comes from; nothing set means a device without one.
-  static inline std::function<std::string()> deviceCountry;
 
   void awake() override;
   void start() override;

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <utility>
 
-#include "menus/StoreLinks.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/GameConfig.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/ui/Button.h"
@@ -60,7 +60,7 @@ void MoreManager::placeForScreen() {
 void MoreManager::chooseApps() {
   appname = apps;
   // The game never advertises itself.
-  std::erase(appname, StoreLinks::active().ownId);
+  std::erase(appname, sf::GameConfig::current().applicationId);
   const int count = static_cast<int>(appname.size());
   for (int i = 0; i < count; ++i) {
     std::swap(appname[static_cast<std::size_t>(sf::Random::range(0, count))],
@@ -98,7 +98,7 @@ void MoreManager::btnClick(sf::GameObject* obj) {
   sf::Device::openUrl("market://details?id=" + appname[static_cast<std::size_t>(number - 1)]);
 }
 
-void MoreManager::more() { sf::Device::openUrl(StoreLinks::active().developerPage); }
+void MoreManager::more() { sf::Device::openUrl(sf::GameConfig::current().store.developerPage); }
 
 void MoreManager::next() { sf::Engine::current().scenes().load(1); }
 
@@ -122,7 +122,5 @@ void MoreManager::markInstalled(std::size_t slot) {
 }
 
 void MoreManager::receiveList() {
-  std::string list;
-  for (const std::string& id : StoreLinks::active().installedForTest) list += id + ",";
-  getGames(list);
+  getGames(sf::GameConfig::current().moreGames.testInstalled);
 }

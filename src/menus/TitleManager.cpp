@@ -4,10 +4,10 @@
 #include "core/Progress.h"
 #include "core/Vars.h"
 #include "menus/ShopPanel.h"
-#include "menus/StoreLinks.h"
 #include "platform/Analytics.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/GameConfig.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/ui/Label.h"
@@ -283,7 +283,7 @@ void TitleManager::rankBtn() {
   NativeManager* services = NativeManager::Instance();
   if (!services) return;
   if (services->isConnected()) {
-    services->gameObject().sendMessage("openLeaderBoard", 0);
+    services->openLeaderBoard(0);
   } else {
     services->login();
   }
@@ -291,22 +291,22 @@ void TitleManager::rankBtn() {
 
 void TitleManager::achiveBtn() {
   if (isClick) return;
-  if (NativeManager* services = NativeManager::Instance()) services->gameObject().sendMessage("openAchivement");
+  if (NativeManager* services = NativeManager::Instance()) services->openAchivement();
 }
 
 void TitleManager::saveBtn() {
   sf::Log::line("saveGame");
-  if (NativeManager* services = NativeManager::Instance()) services->gameObject().sendMessage("gameSave");
+  if (NativeManager* services = NativeManager::Instance()) services->gameSave();
 }
 
 void TitleManager::loadBtn() {
   sf::Log::line("loadGame");
-  if (NativeManager* services = NativeManager::Instance()) services->gameObject().sendMessage("gameLoad");
+  if (NativeManager* services = NativeManager::Instance()) services->gameLoad();
 }
 
 void TitleManager::moreBtn() {
   if (isClick) return;
-  sf::Device::openUrl(StoreLinks::active().developerPage);
+  sf::Device::openUrl(sf::GameConfig::current().store.developerPage);
 }
 
 void TitleManager::moreGamesBtn() {

@@ -42,6 +42,15 @@ std::string DataDir::resolve(const std::optional<std::string>& explicitDir) {
   return (fs::path(home) / ".local" / "share" / kGameFolder).string();
 }
 
+std::string DataDir::resolveCloud(const std::optional<std::string>& explicitDir, const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  if (explicitDir && !explicitDir->empty()) return resolve(explicitDir);
+  if (dataDir.empty()) return {};
+  fs::path data = fs::path(dataDir).lexically_normal();
+  if (!data.has_filename()) data = data.parent_path();
+  return (data.parent_path() / "stackfall-cloud").string();
+}
+
 bool DataDir::create(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   if (dir.empty()) {

@@ -11,6 +11,11 @@ class DataDir {
   // path, else $HOME/.local/share/stackfall. Empty when not even a home directory can be found.
   static std::string resolve(const std::optional<std::string>& explicitDir);
 
+  // The directory given with --cloud-dir, else "stackfall-cloud" beside the data directory, so
+  // that every data directory of this user shares one, as the devices of one player share a
+  // platform's cloud. Empty when there is no data directory either.
+  static std::string resolveCloud(const std::optional<std::string>& explicitDir, const std::string& dataDir);
+
   // Creates the directory with its parents. On failure returns false and sets error to a line
   // that names the directory and the reason.
   static bool create(const std::string& dir, std::string& error);

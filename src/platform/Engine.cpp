@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Relay.h"
 #include "platform/RunHooks.h"
+#include "platform/Services.h"
 #include "platform/ui/TouchRouter.h"
 
 namespace sf {
@@ -86,6 +87,7 @@ void Engine::frame(float dt) {
   deltaTime_ = dt;
   if (!modal) time_ += static_cast<double>(dt);
   ++frame_;
+  Services::deliverBetweenFrames();
   input_.beginFrame();
   if (relay_) relay_->deliver();
   TouchRouter::route(*this);

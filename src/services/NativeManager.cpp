@@ -166,7 +166,7 @@ void NativeManager::watchSignIn() {
 
 void NativeManager::watchDebugKey() {
   if (!debugKeys || !sf::Engine::current().input().getKeyDown(sf::Key::Alpha0)) return;
-  store().deleteAll();
+  Progress::eraseAll();
   sf::Log::line("DeleteAll");
 }
 

@@ -31,6 +31,7 @@ void checkAccepted(const AppOptions& options) {
                            options.windowHeight <= 16384;
   fuzzCheck(defaultWindow || sizedWindow, "window size is the default or within 1..16384");
   fuzzCheck(!options.screenshot || options.headless, "a screenshot run is headless");
+  fuzzCheck(!options.stage || (*options.stage >= 1 && *options.stage <= 3000), "a stage within 1..3000");
 }
 
 }  // namespace

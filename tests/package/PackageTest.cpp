@@ -153,12 +153,17 @@ TEST_F(PackageTest, IconsOfEverySizeArePaintedSquarePictures) {
   EXPECT_EQ(kIconSizes[std::size(kIconSizes) - 1], 512) << "desktops ask for up to 512 pixels";
 }
 
-TEST_F(PackageTest, InstalledProgramRunsHeadlessToAScreenshot) {
-  const fs::path shot = scratch / "classic.png";
+// The first stage is played from the level files the package installed, not from the source tree
+// the program was built in.
+TEST_F(PackageTest, InstalledProgramPlaysAStageFromItsOwnAssetsToAScreenshot) {
+  const fs::path shot = scratch / "stage.png";
   const CommandRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(installed("usr/games/stackfall")) +
                                     " --headless --data-dir " + shellQuoted(scratch / "data") +
-                                    " --seed 5 --scene CLASSIC --advance 1 --screenshot " + shellQuoted(shot));
+                                    " --seed 5 --stage 1 --advance 3 --screenshot " + shellQuoted(shot));
   ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("reading the assets in " + fs::canonical(installed("usr/share/stackfall")).string() + "\n"),
+            std::string::npos)
+      << run.output;
   const auto image = readPng(shot);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 720);

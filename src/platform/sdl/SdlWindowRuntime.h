@@ -6,6 +6,7 @@
 
 #include "art/Fonts.h"
 #include "platform/Image.h"
+#include "platform/ScreenCapture.h"
 #include "platform/sdl/SdlEventPump.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/WindowOptions.h"
@@ -27,11 +28,11 @@ class Engine;
 // and shown, and the loop waits out the rest of 1 / engine.targetFrameRate() (with vsync when
 // the display refreshes no faster than that). While minimised no frames run. engine.screen()
 // holds the size in pixels of the letterboxed picture, which is what the game is shown on.
-class SdlWindowRuntime {
+class SdlWindowRuntime : public ScreenCapture {
  public:
   static std::unique_ptr<SdlWindowRuntime> open(Engine& engine, art::Fonts& fonts, const WindowOptions& options,
                                                 std::string& whyNot);
-  ~SdlWindowRuntime();
+  ~SdlWindowRuntime() override;
   SdlWindowRuntime(const SdlWindowRuntime&) = delete;
   SdlWindowRuntime& operator=(const SdlWindowRuntime&) = delete;
 
@@ -39,6 +40,7 @@ class SdlWindowRuntime {
   // The current scene drawn again into the back buffer and read back, opaque; it is not shown,
   // as the next frame draws over it. For pictures of the screen such as a save's cover image.
   Image readPixels();
+  Image readScreen() override { return readPixels(); }
 
   void setFullscreen(bool fullscreen);
   bool fullscreen() const;

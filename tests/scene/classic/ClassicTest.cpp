@@ -15,6 +15,7 @@
 #include "services/ServiceIds.h"
 #include "support/FakeGameServices.h"
 #include "support/FakeAdNetwork.h"
+#include "support/StackUp.h"
 
 namespace {
 
@@ -45,12 +46,9 @@ struct ClassicTest : ::testing::Test {
     }
     return -1;
   }
-  // Stacks the board up to the spawn place, leaving one column open so no row clears, and
-  // lets the falling piece park; the next spawn cannot enter.
+  // The falling piece parks on a stack up to the spawn place; the next one cannot enter.
   void forceGameOver() {
-    for (int row = 10; row < 20; ++row) {
-      for (int col = 1; col < 11; ++col) game->board().setFromValue(row, col, 10);
-    }
+    stackUpToSpawn(*game);
     rt.advance(3.0f);
     ASSERT_TRUE(game->gameEnd);
   }

@@ -189,7 +189,7 @@ TEST_F(EngineSceneTest, HeldSideButtonRepeatsAfterTheFirstDelayAndStopsAtTheWall
   EXPECT_LE(moves[1] - moves[0], 8) << "then every 0.05 s";
   EXPECT_EQ(piecePos().x, Board::placePosition(0, 9).x) << "never past the board";
   rt.releaseButton("r_btn");
-  EXPECT_EQ(game.pressNum, 0);
+  EXPECT_EQ(game.controls().pressNum, 0);
   EXPECT_EQ(game.r_btn->localScale.x, 1.0f);
 
   game.wall_l->localPosition.x = Board::placePosition(0, 9).x;
@@ -204,20 +204,20 @@ TEST_F(EngineSceneTest, ArrowKeysMoveTheOtherWayRoundTheirNamesAndAnyArrowUpRele
   rt.keyDown(sf::Key::Right);
   rt.step();
   EXPECT_EQ(piecePos().x, Board::placePosition(0, 6).x);
-  EXPECT_EQ(game.pressNum, 1);
+  EXPECT_EQ(game.controls().pressNum, 1);
   rt.keyUp(sf::Key::Right);
   rt.step();
-  EXPECT_EQ(game.pressNum, 0);
+  EXPECT_EQ(game.controls().pressNum, 0);
   rt.keyDown(sf::Key::Left);
   rt.step();
-  EXPECT_EQ(game.pressNum, 2);
+  EXPECT_EQ(game.controls().pressNum, 2);
   EXPECT_EQ(piecePos().x, Board::placePosition(0, 5).x);
   rt.keyDown(sf::Key::Up);
   rt.step();
-  EXPECT_EQ(game.pressNum, 2) << "no key raises the piece";
+  EXPECT_EQ(game.controls().pressNum, 2) << "no key raises the piece";
   rt.keyUp(sf::Key::Up);
   rt.step();
-  EXPECT_EQ(game.pressNum, 0) << "any arrow going up ends the held move";
+  EXPECT_EQ(game.controls().pressNum, 0) << "any arrow going up ends the held move";
 }
 
 TEST_F(EngineSceneTest, HeldSoftDropStepsAtOnceAfterAboutATenthThenEveryThirdFrame) {
@@ -239,7 +239,7 @@ TEST_F(EngineSceneTest, HeldSoftDropStepsAtOnceAfterAboutATenthThenEveryThirdFra
   EXPECT_EQ(steps[1] - steps[0], 3);
   EXPECT_EQ(steps[2] - steps[1], 3);
   EXPECT_EQ(sounds("snd_btn", 0.1f), static_cast<int>(steps.size()) + 1);
-  EXPECT_EQ(game.pressNum, 3);
+  EXPECT_EQ(game.controls().pressNum, 3);
 }
 
 TEST(EngineModesTest, SoftDropDuringAParkIsHeldOnlyInBattleAndNeverParksTwice) {
@@ -254,7 +254,7 @@ TEST(EngineModesTest, SoftDropDuringAParkIsHeldOnlyInBattleAndNeverParksTwice) {
     game.downMoveBlock();
     local.step(2);
     game.DOWN();  // while the parked piece still stands on its place
-    EXPECT_EQ(game.pressNum == 3, held);
+    EXPECT_EQ(game.controls().pressNum == 3, held);
     game.PAD_RELEASE();
     local.advance(1.0f);
     EXPECT_EQ(game.spawnCount, spawns + 1) << "one park, one spawn";

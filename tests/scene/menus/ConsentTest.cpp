@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "core/StoredKeys.h"
 #include "menus/ChseckRedudiv.h"
 #include "platform/MemoryPrefs.h"
@@ -9,10 +12,24 @@
 namespace {
 
 struct ConsentTest : ::testing::Test {
-  ~ConsentTest() override { ChseckRedudiv::deviceCountry = nullptr; }
-  void onDeviceIn(const std::string& country) {
-    ChseckRedudiv::deviceCountry = [country] { return country; };
+  ConsentTest() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* value = std::getenv(variable);
+      saved.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(variable);
+    }
   }
+  ~ConsentTest() override {
+    for (const auto& [variable, value] : saved) {
+      if (value) {
+        setenv(variable, value->c_str(), 1);
+      } else {
+        unsetenv(variable);
+      }
+    }
+  }
+  // A desktop tells its country through the locale, as a phone's settings do.
+  void onDeviceIn(const std::string& locale) { setenv("LANG", locale.c_str(), 1); }
   // Starts a run on the consent screen, as the game does.
   std::unique_ptr<MenuRun> start() {
     auto run = std::make_unique<MenuRun>();
@@ -26,6 +43,7 @@ struct ConsentTest : ::testing::Test {
   }
 
   sf::MemoryPrefs store;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 TEST_F(ConsentTest, OnlyAKoreanDeviceThatHasNotAgreedSeesThePanel) {
@@ -33,7 +51,8 @@ TEST_F(ConsentTest, OnlyAKoreanDeviceThatHasNotAgreedSeesThePanel) {
     const char* country;
     int agreed;
     bool panel;
-  } cases[] = {{"KR", 0, true}, {"kr", 0, true}, {"KR", 1, false}, {"US", 0, false}, {"", 0, false}, {"jp", 0, false}};
+  } cases[] = {{"ko_KR.UTF-8", 0, true}, {"en_kr", 0, true}, {"ko_KR.UTF-8", 1, false},
+                 {"en_US.UTF-8", 0, false}, {"C", 0, false}, {"ja_JP.UTF-8", 0, false}};
   for (const auto& c : cases) {
     store.deleteAll();
     if (c.agreed) store.setInt(StoredKeys::agreeCheck, 1);
@@ -51,7 +70,7 @@ TEST_F(ConsentTest, OnlyAKoreanDeviceThatHasNotAgreedSeesThePanel) {
 TEST_F(ConsentTest, BothBoxesInEitherOrderLeadToTheTitleForGood) {
   for (const auto& order : {std::pair{"check_1", "check_2"}, std::pair{"check_2", "check_1"}}) {
     store.deleteAll();
-    onDeviceIn("KR");
+    onDeviceIn("ko_KR.UTF-8");
     auto run = start();
     const std::size_t before = run->sounds();
     ASSERT_TRUE(run->rt.pressButton(order.first));
@@ -71,7 +90,7 @@ TEST_F(ConsentTest, BothBoxesInEitherOrderLeadToTheTitleForGood) {
 }
 
 TEST_F(ConsentTest, OneTickIsForgottenWhenTheGameStartsAgain) {
-  onDeviceIn("KR");
+  onDeviceIn("ko_KR.UTF-8");
   auto first = start();
   ASSERT_TRUE(first->rt.pressButton("check_2"));
   first.reset();

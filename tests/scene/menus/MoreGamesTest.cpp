@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "menus/MoreManager.h"
-#include "menus/StoreLinks.h"
+#include "platform/GameConfig.h"
 #include "platform/ui/Button.h"
 #include "support/MenuRun.h"
 
 namespace {
 
 struct MoreGamesTest : ::testing::Test {
-  MoreGamesTest() { StoreLinks::current = &links; }
-  ~MoreGamesTest() override { StoreLinks::current = nullptr; }
+  ~MoreGamesTest() override { sf::GameConfig::setCurrent(sf::GameConfig{}); }
 
   MoreManager& open() {
+    sf::GameConfig::setCurrent(config);
     run.rt.loadScene("MORE");
     run.rt.step(1);
     return *run.rt.component<MoreManager>("MoreManager");
@@ -26,7 +26,7 @@ struct MoreGamesTest : ::testing::Test {
   }
   sf::GameObject& icon(int slot) { return *run.rt.find(MoreManager::slotPrefix + std::to_string(slot)); }
 
-  StoreLinks links;
+  sf::GameConfig config;
   MenuRun run;
 };
 
@@ -34,8 +34,8 @@ TEST_F(MoreGamesTest, TheGameNeverAdvertisesItselfAndEveryIconOpensItsStorePage)
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
     sf::Random::seed(seed);
     MoreManager& more = open();
-    ASSERT_EQ(more.appname.size(), links.apps.size() - 1);
-    EXPECT_EQ(std::count(more.appname.begin(), more.appname.end(), links.ownId), 0);
+    ASSERT_EQ(more.appname.size(), config.moreGames.apps.size() - 1);
+    EXPECT_EQ(std::count(more.appname.begin(), more.appname.end(), config.applicationId), 0);
     for (int slot = 1; slot <= static_cast<int>(more.imgs.size()); ++slot) {
       const std::string& id = more.appname[static_cast<std::size_t>(slot - 1)];
       EXPECT_EQ(tapSlot(slot), "market://details?id=" + id);
@@ -56,11 +56,11 @@ TEST_F(MoreGamesTest, NothingIsGreyedOutUntilTheDeviceReportsInstalledApps) {
 TEST_F(MoreGamesTest, TheTestListGreysOutExactlyTheListedAppsShownAndPrefixesOfThem) {
   // Only the longer identifier is installed; its prefix is greyed out too, as the device's
   // answer is searched for each identifier as a piece of text.
-  links.apps = {"com.maker.sudoku", "com.maker.sudokupro", "com.maker.jigsaw", "com.maker.pinball",
+  config.moreGames.apps = {"com.maker.sudoku", "com.maker.sudokupro", "com.maker.jigsaw", "com.maker.pinball",
                 "com.maker.reversi", "com.maker.gomoku", "com.maker.mahjong", "com.maker.nonogram",
                 "com.maker.pipeline", "com.maker.hexmerge", "com.maker.slidebox", "com.maker.wordhunt",
                 "com.maker.bubblepop", "com.ambertide.stackfall"};
-  links.installedForTest = {"com.maker.sudokupro", "com.maker.jigsaw", "com.maker.notshown"};
+  config.moreGames.testInstalled = "com.maker.sudokupro,com.maker.jigsaw,com.maker.notshown";
   MoreManager& more = open();
   sf::sendTo("MoreManager", "receiveList");
   int greyed = 0;
@@ -83,7 +83,7 @@ TEST_F(MoreGamesTest, TheTestListGreysOutExactlyTheListedAppsShownAndPrefixesOfT
 TEST_F(MoreGamesTest, TheDeveloperPageNextAndCloseButtons) {
   open();
   ASSERT_TRUE(run.rt.pressButton("moreBtn"));
-  EXPECT_EQ(run.opened.back(), links.developerPage);
+  EXPECT_EQ(run.opened.back(), config.store.developerPage);
   ASSERT_TRUE(run.rt.pressButton("nextBtn"));
   run.rt.step(1);
   EXPECT_EQ(run.scene(), "TITLE") << "build index 1 is the title";

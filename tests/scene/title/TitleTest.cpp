@@ -2,7 +2,9 @@
 
 #include "menus/TitleManager.h"
 #include "platform/ui/Button.h"
+#include "platform/GameConfig.h"
 #include "services/AdsManager.h"
+#include "support/FakeGameServices.h"
 #include "support/MenuRun.h"
 
 namespace {
@@ -204,10 +206,34 @@ TEST_F(TitleTest, TheMakerButtonOpensTheDeveloperPageAndMoreGamesOpensThePanel) 
   load();
   ASSERT_TRUE(run.tap("moreBtn"));
   ASSERT_EQ(run.opened.size(), 1u);
-  EXPECT_EQ(run.opened[0].rfind("https://", 0), 0u) << run.opened[0];
+  EXPECT_EQ(run.opened[0], sf::GameConfig::current().store.developerPage);
   ASSERT_TRUE(run.tap("moreGamesBtn"));
   run.rt.step(1);
   EXPECT_EQ(run.scene(), "MORE");
+}
+
+TEST_F(TitleTest, TheServicesButtonsSignInFirstAndThenOpenTheDisplays) {
+  FakeGameServices services;
+  services.signInSucceeds = false;
+  sf::Services::setGameServices(&services);
+  load();
+  int requests = services.signInRequests;
+  for (const char* button : {"rankBtn", "achiveBtn", "saveBtn", "loadBtn"}) {
+    ASSERT_TRUE(run.tap(button)) << button;
+    services.deliver();
+    EXPECT_EQ(services.signInRequests, ++requests) << button << " asks for a sign-in while signed out";
+  }
+  EXPECT_EQ(services.leaderboardShows + services.achievementShows, 0);
+  services.authenticated = true;
+  run.rt.step(1);
+  ASSERT_TRUE(run.tap("rankBtn"));
+  ASSERT_TRUE(run.tap("achiveBtn"));
+  EXPECT_EQ(services.leaderboardShows, 1);
+  EXPECT_EQ(services.achievementShows, 1);
+  ASSERT_TRUE(run.rt.pressButton("classicBtn"));
+  ASSERT_TRUE(run.tap("rankBtn"));
+  EXPECT_EQ(services.leaderboardShows, 1) << "ignored once the title is being left";
+  sf::Services::setGameServices(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+#include <initializer_list>
+
+#include "platform/GameObject.h"
+
+class PlaySession;
+
+// The panels every play screen shows over its field, bound to the mode's PlaySession: the
+// pause panel, the continue offer, the frame of the result panel, the ready digits and the
+// gold counter. A mode's layout puts its own contents into them.
+class PlayPanels {
+ public:
+  struct RoundButton {
+    const char* name;
+    const char* sprite;
+    const char* caption;
+    const char* op;
+  };
+
+  // A dimmed sheet with a framed panel and its title.
+  static sf::GameObject& base(sf::GameObject& root, const char* name, const char* frame, const char* title,
+                              float titleY);
+  static void roundButton(sf::GameObject& panel, const RoundButton& button, float x, float y, PlaySession& game);
+  // The pause panel with its buttons in a row.
+  static void pause(sf::GameObject& root, PlaySession& game, std::initializer_list<RoundButton> buttons);
+  // The continue offer: the gold button with its price, the ad button with the count left.
+  static void continueOffer(sf::GameObject& root, PlaySession& game, const char* pitch, const char* pitch2);
+  // The result panel's frame, hidden; the mode fills it.
+  static sf::GameObject& result(sf::GameObject& root, PlaySession& game, const char* title);
+  static void readyImage(sf::GameObject& uiRoot, PlaySession& game);
+  static void goldCounter(sf::GameObject& parent, PlaySession& game, float x, float y);
+};

@@ -1,0 +1,10 @@
+#include "effects/Spin.h"
+
+#include <cmath>
+
+#include "platform/GameObject.h"
+
+void Spin::update(float dt) {
+  float& angle = gameObject().localRotation.z;
+  angle = std::fmod(angle + speed * dt, 360.0f);
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/Component.h"
+
+// Turns its object steadily, so a waiting player sees the game is still at work.
+class Spin : public sf::Component {
+ public:
+  // Degrees a second; negative turns clockwise on the screen.
+  float speed = -270.0f;
+
+  void update(float dt) override;
+};

@@ -1,0 +1,49 @@
+#include "modes/LevelStatus.h"
+
+#include <charconv>
+#include <cmath>
+#include <type_traits>
+
+#include "modes/FlatJson.h"
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+template <class T>
+bool parseAll(const std::string& text, T& value) {
+  const std::string t = trimmed(text);
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+  return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+// Reads one member; a missing optional member leaves the value as it is.
+template <class T>
+bool member(const FlatJson& status, const char* key, bool required, T& value, std::string& why) {
+  const std::optional<std::string> text = status.text(key);
+  if (!text) {
+    if (required) why = std::string("the status line has no \"") + key + "\"";
+    return !required;
+  }
+  bool ok = parseAll(*text, value);
+  if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value);
+  if (!ok) why = std::string("\"") + key + "\" is not " + (std::is_floating_point_v<T> ? "a number" : "a whole number") + ": " + *text;
+  return ok;
+}
+
+}  // namespace
+
+std::optional<LevelStatus> LevelStatus::read(const FlatJson& status, std::string& why) {
+  LevelStatus s;
+  const bool ok = member(status, "startSpeed", true, s.pace.startSpeed, why) &&
+                  member(status, "increaseSpeed", true, s.pace.increaseSpeed, why) &&
+                  member(status, "lineUp", true, s.lineUp, why) && member(status, "makeBlock", true, s.makeBlock, why) &&
+                  member(status, "maxSpeed", false, s.pace.maxSpeed, why) &&
+                  member(status, "upSpeed", false, s.pace.upSpeed, why);
+  if (!ok) return std::nullopt;
+  return s;
+}

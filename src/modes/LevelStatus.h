@@ -1,0 +1,19 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/LevelPace.h"
+
+class FlatJson;
+
+// The speeds and garbage rules of a level, read from its status line. startSpeed,
+// increaseSpeed, lineUp and makeBlock are required; maxSpeed and upSpeed may be left out (0).
+// Each value is a JSON number or a string holding one; the counts are whole numbers.
+struct LevelStatus {
+  LevelPace pace;
+  int lineUp = 0;
+  int makeBlock = 0;
+
+  // The rules, or none with the reason in `why`.
+  static std::optional<LevelStatus> read(const FlatJson& status, std::string& why);
+};

@@ -1,0 +1,355 @@
+#include "modes/PlaySession.h"
+
+#include "core/Progress.h"
+#include "core/StoredKeys.h"
+#include "core/Vars.h"
+#include "menus/ShopPanel.h"
+#include "platform/Analytics.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameConfig.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/WithNumber.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "services/AdsManager.h"
+#include "services/AudioManager.h"
+#include "services/SoundSource.h"
+#include "services/StateLoader.h"
+
+namespace {
+
+constexpr float adBreak = 0.3f;
+constexpr float toNextStage = 0.1f;
+
+void playButton() { AudioManager::playEffect("snd_btn", 1.0f); }
+
+AudioManager* audio() { return AudioManager::Instance(); }
+
+}  // namespace
+
+PlaySession::PlaySession(Mode mode) : BlockEngine(mode), session_(SessionRules::of(mode)) { registerSessionOps(); }
+
+void PlaySession::registerSessionOps() {
+  op("pause", &PlaySession::pause);
+  op("resume", &PlaySession::resume);
+  op("resumeCount", &PlaySession::resumeCount);
+  op("home", &PlaySession::home);
+  op("replay", &PlaySession::replay);
+  op("openShop", &PlaySession::openShop);
+  op("shopCloseBtn", &PlaySession::shopCloseBtn);
+  op("continueBtnClick", &PlaySession::continueBtnClick);
+  op("continueBtnClick_ad", &PlaySession::continueBtnClick_ad);
+  op("continueCloseBtnClick", &PlaySession::continueCloseBtnClick);
+  op("continueGame", &PlaySession::continueGame);
+  op("goAnim", &PlaySession::goAnim);
+  op("goTitle", &PlaySession::goTitle);
+  op("gameReset", &PlaySession::gameReset);
+  if (!session_.reviewPrompt) return;
+  op("reviewYes", &PlaySession::reviewYes);
+  op("reviewNo", &PlaySession::reviewNo);
+}
+
+void PlaySession::show(sf::GameObject* object, bool visible) {
+  if (object) object->setActive(visible);
+}
+
+void PlaySession::showGold() {
+  if (starCountTxt) starCountTxt->text = std::to_string(Vars::goldCount);
+}
+
+void PlaySession::logEvent(const char* name) {
+  sf::Analytics* analytics = sf::Services::analytics();
+  if (!analytics) return;
+  if (session_.eventsCarryLevel) {
+    analytics->logEvent(name, Vars::level);
+  } else {
+    analytics->logEvent(name);
+  }
+}
+
+// The global state is loaded as the controller wakes, before any object of the scene starts:
+// the pad lays itself out from the stored layout and hand when it starts.
+void PlaySession::awake() { StateLoader::loadOnce(); }
+
+void PlaySession::prepareField() {
+  if (Vars::rotae == 0 && lotBtn) {
+    if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
+  }
+  setSize();
+  show(continuePanel, false);
+  show(pausePanel, false);
+  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
+  if (nextBlock) nextBlock->setNext();
+}
+
+void PlaySession::goAnim() { startReady(); }
+
+void PlaySession::startReady() { startRoutine(readyRoutine()); }
+
+void PlaySession::enterReady() {
+  isPause = false;
+  gameEnd = false;
+  show(pausePanel, false);
+  show(gameOverPanel, false);
+  isStart = false;
+}
+
+void PlaySession::startMusic() {
+  const std::string track = musicTrack();
+  AudioManager* manager = audio();
+  if (!track.empty() && manager && Vars::soundSource) manager->PlayMusic(Vars::soundSource->getSnd(track), 1.0f);
+}
+
+void PlaySession::stopMusic() {
+  if (AudioManager* manager = audio()) manager->StopMusic();
+}
+
+// ---- the continue offer
+
+void PlaySession::gameOver() {
+  // A second spawn test failing behind the offer must not raise the price again.
+  if (gameEnd) return;
+  stopMusic();
+  gameEnd = true;
+  continueTime += 1;
+  continueCost = 20 + 10 * continueTime;
+  if (continueCostTxt) continueCostTxt->text = sf::withNumber("-", continueCost);
+  isContinue = true;
+  isContinueOpen = true;
+  show(continuePanel, true);
+  offerContinue();
+}
+
+void PlaySession::offerContinue() {
+  if (Vars::goldCount >= continueCost) {
+    show(shopBtn, true);
+    show(continueBtn_ad, false);
+    if (continueCountTxt) continueCountTxt->enabled = false;
+    return;
+  }
+  if (continueCountTxt) {
+    continueCountTxt->enabled = true;
+    continueCountTxt->text = std::to_string(continueCount) + "/3";
+  }
+  show(shopBtn, false);
+  show(continueBtn_ad, true);
+  if (continueCount == 0) continueClose();
+}
+
+void PlaySession::continueBtnClick() {
+  if (!Progress::spendGold(continueCost)) {
+    openShop();
+    return;
+  }
+  showGold();
+  playButton();
+  isContinueOpen = false;
+  show(continuePanel, false);
+  continueGame();
+  logEvent(session_.continueEvent);
+}
+
+void PlaySession::continueBtnClick_ad() {
+  continueCount -= 1;
+  playButton();
+  AdsManager* ads = AdsManager::Instance();
+  if (!ads || !ads->IsInterstisialsAdReady2) {
+    continueGame();
+    return;
+  }
+  show(continuePanel, false);
+  isStart = false;
+  logEvent(session_.continueEvent);
+  // An ad that turns out not to open would leave the game waiting for a close that never comes.
+  if (!ads->ShowInterstitialAd2()) continueGame();
+}
+
+void PlaySession::continueGame() {
+  isContinueOpen = false;
+  isStart = true;
+  show(continuePanel, false);
+  continuePaid();
+  removeNine();
+}
+
+void PlaySession::continueCloseBtnClick() {
+  playButton();
+  continueClose();
+}
+
+void PlaySession::continueClose() {
+  isContinueOpen = false;
+  show(continuePanel, false);
+  show(gameOverPanel, true);
+  showLoss();
+  AudioManager::playEffect("snd_gameover", 1.0f);
+}
+
+// ---- the result panel's ways on
+
+void PlaySession::replay() {
+  // The result goes at once, so a second tap cannot start a second game.
+  show(gameOverPanel, false);
+  beforeReplay();
+  continueTime = 0;
+  continueCount = adContinues;
+  playButton();
+  stopMusic();
+  isContinue = false;
+  isContinueOpen = false;
+  gameReset();
+}
+
+void PlaySession::home() {
+  isStart = false;
+  stopMusic();
+  playButton();
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
+  invoke("goTitle", adBreak);
+}
+
+void PlaySession::goTitle() {
+  sf::SceneManager& scenes = sf::Engine::current().scenes();
+  for (const char* scene : session_.homeScenes) {
+    if (scene && scenes.has(scene)) {
+      scenes.load(scene);
+      return;
+    }
+  }
+  // A build without the screen home leads to starts this scene afresh instead of standing still.
+  sf::Log::line(std::string("no scene ") + session_.homeScenes[0] + " in this build: " + scenes.activeName() +
+                " starts again");
+  scenes.load(scenes.activeName());
+}
+
+// ---- pause
+
+void PlaySession::pause() {
+  if (!isStart) return;
+  playButton();
+  pauseGame();
+}
+
+void PlaySession::pauseGame() {
+  if (isResumeCount) return;
+  if (AudioManager* manager = audio()) manager->PauseMusic();
+  isPause = true;
+  show(pausePanel, true);
+}
+
+void PlaySession::resume() {
+  playButton();
+  resumeGame();
+}
+
+void PlaySession::resumeGame() {
+  if (readyImg) readyImg->enabled = false;
+  isPause = false;
+  show(pausePanel, false);
+  if (AudioManager* manager = audio()) manager->UnpauseMusic();
+}
+
+void PlaySession::resumeCount() {
+  if (isResumeCount) return;
+  startRoutine(resumeCountRoutine());
+}
+
+void PlaySession::showReadyDigit(const char* sprite) {
+  if (!readyImg) return;
+  readyImg->enabled = true;
+  readyImg->spriteName = sprite;
+  if (auto* animator = readyImg->gameObject().getComponent<sf::Animator>()) animator->play("ReadyAnim");
+}
+
+sf::Routine PlaySession::resumeCountRoutine() {
+  isResumeCount = true;
+  show(pausePanel, false);
+  co_await sf::wait(0.5f);
+  for (const char* digit : {"num_3", "num_2", "num_1"}) {
+    showReadyDigit(digit);
+    co_await sf::wait(1.0f);
+  }
+  isResumeCount = false;
+  if (readyImg) readyImg->enabled = false;
+  isPause = false;
+  if (AudioManager* manager = audio()) manager->UnpauseMusic();
+}
+
+void PlaySession::onApplicationPause(bool) {
+  if (isStart && !gameEnd) pauseGame();
+}
+
+// ---- shop
+
+void PlaySession::openShop() {
+  playButton();
+  isShop = true;
+  ShopPanel::openOver(shopPanel, gameObject(), starCountTxt);
+}
+
+void PlaySession::shopCloseBtn() {
+  playButton();
+  isShop = false;
+  ShopPanel::closeOpen();
+  showGold();
+}
+
+// ---- review prompt
+
+bool PlaySession::askReviewAtNextPress() {
+  if (!session_.reviewPrompt) return false;
+  if (sf::Engine::current().prefs().getInt(StoredKeys::reviewClick) > 0) return false;
+  const int before = Progress::countNextPress();
+  if (before != 4 && before != 9 && before != 19) return false;
+  // The next stage shows no interstitial straight after the prompt.
+  Vars::playTime = 0;
+  showReview();
+  return true;
+}
+
+void PlaySession::showReview() {
+  show(gameOverPanel, false);
+  show(reviewPanel, true);
+  isReview = true;
+}
+
+void PlaySession::closeReview() {
+  show(reviewPanel, false);
+  isReview = false;
+}
+
+void PlaySession::reviewYes() {
+  Progress::acceptReview();
+  playButton();
+  sf::Device::openUrl(sf::GameConfig::current().store.appPage);
+  closeReview();
+  invoke("goNext", toNextStage);
+}
+
+void PlaySession::reviewNo() {
+  playButton();
+  closeReview();
+  invoke("goNext", toNextStage);
+}
+
+// ---- back key
+
+void PlaySession::backAction() {
+  if (!isStart) return;
+  if (isReview) {
+    closeReview();
+  } else if (isShop) {
+    shopCloseBtn();
+  } else if (isContinueOpen) {
+    continueCloseBtnClick();
+  } else if (gameEnd) {
+    home();
+  } else if (isPause) {
+    resumeGame();
+  } else {
+    pauseGame();
+  }
+}

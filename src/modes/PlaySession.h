@@ -1,0 +1,120 @@
+#pragma once
+#include <string>
+
+#include "engine/BlockEngine.h"
+#include "engine/ObjectTemplate.h"
+#include "modes/SessionRules.h"
+#include "platform/Routine.h"
+
+namespace sf {
+class Label;
+class Sprite;
+}  // namespace sf
+
+// The play-screen flow the modes share, between the engine and a mode's controller: pause and
+// both ways out of it, the back-key ladder, the continue offer paid with gold or an ad, the
+// shop, home, music and the review prompt. What differs per mode is its SessionRules column
+// and the hooks below; a mode controller adds its game reset, ready routine and result.
+class PlaySession : public BlockEngine {
+ public:
+  static constexpr int adContinues = 3;
+
+  explicit PlaySession(Mode mode);
+
+  const SessionRules& session() const { return session_; }
+
+  // Scene objects, set by the layout.
+  sf::GameObject* bg = nullptr;
+  sf::Label* starCountTxt = nullptr;
+  sf::Sprite* readyImg = nullptr;
+  sf::GameObject* pausePanel = nullptr;
+  sf::GameObject* gameOverPanel = nullptr;
+  sf::GameObject* continuePanel = nullptr;
+  sf::GameObject* shopBtn = nullptr;
+  sf::GameObject* continueBtn_ad = nullptr;
+  sf::Label* continueCountTxt = nullptr;
+  sf::Label* continueCostTxt = nullptr;
+  sf::GameObject* reviewPanel = nullptr;
+  ObjectTemplate shopPanel;
+
+  void awake() override;
+  void onApplicationPause(bool paused) override;
+
+  virtual void gameReset() = 0;
+  void pause();
+  void resume();
+  // Leaves the pause panel after a 3-2-1 countdown, the game frozen until it ends.
+  void resumeCount();
+  void pauseGame();
+  void resumeGame();
+  void home();
+  void goTitle();
+  void replay();
+  void openShop();
+  void shopCloseBtn();
+  void continueBtnClick();
+  void continueBtnClick_ad();
+  void continueCloseBtnClick();
+  void continueClose();
+  void continueGame();
+  void goAnim();
+  void showReview();
+  void closeReview();
+  void reviewYes();
+  void reviewNo();
+
+  int continueCountLeft() const { return continueCount; }
+  int continuePrice() const { return continueCost; }
+  bool continueOpen() const { return isContinueOpen; }
+  bool shopOpen() const { return isShop; }
+  bool reviewOpen() const { return isReview; }
+  bool resumeCounting() const { return isResumeCount; }
+
+ protected:
+  // The mode's hooks.
+  virtual sf::Routine readyRoutine() = 0;
+  // The music of a round; empty for none.
+  virtual std::string musicTrack() const = 0;
+  // What the result panel of a final loss shows.
+  virtual void showLoss() = 0;
+  // The mode's own part of a replay, before its game reset.
+  virtual void beforeReplay() {}
+  // A continue has been paid for; the wipe follows.
+  virtual void continuePaid() {}
+
+  void gameOver() override;
+  void backAction() override;
+
+  // Common steps of the modes' scene start, routines and resets.
+  // The turn button's direction, the screen's proportion, the panels put away, the preview piece.
+  void prepareField();
+  void startReady();
+  // Play stands still with every panel of the last round gone.
+  void enterReady();
+  void startMusic();
+  void stopMusic();
+  void showGold();
+  void show(sf::GameObject* object, bool visible);
+  void logEvent(const char* name);
+  // The next-stage button was pressed: asks for a review at its 5th, 10th and 20th press while
+  // none was given; true when it did, and the next stage then waits for the answer.
+  bool askReviewAtNextPress();
+
+  int continueCount = adContinues;
+  int continueTime = 0;
+  int continueCost = 0;
+  bool firstAds = true;
+  bool isContinue = false;
+  bool isContinueOpen = false;
+  bool isShop = false;
+  bool isResumeCount = false;
+  bool isReview = false;
+
+ private:
+  sf::Routine resumeCountRoutine();
+  void offerContinue();
+  void registerSessionOps();
+  void showReadyDigit(const char* sprite);
+
+  const SessionRules& session_;
+};
