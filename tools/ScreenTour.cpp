@@ -149,7 +149,7 @@ class Tour {
 };
 
 // The stage scene on stage 3 of the game's own level files: the mission preview with the
-// slower-fall offer, play, the continue offer, the fail result, the bonus count, the clear
+// slower-fall offer, play, the pause panel, the continue offer, the fail result, the bonus count, the clear
 // result and the review prompt.
 class StageTour {
  public:
@@ -183,6 +183,10 @@ class StageTour {
     game->showScore();
     rt_.advance(1.5f);
     ok = shoot("stage-play") && ok;
+    ok = rt_.pressButton("pauseBtn") && ok;
+    rt_.step(2);
+    ok = shoot("stage-pause") && ok;
+    ok = rt_.pressButton("resumeBtn") && ok;
     stackToTheTop(*game);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;

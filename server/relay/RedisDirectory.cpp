@@ -19,11 +19,12 @@ for i = 1, 64 do
   local node = string.match(room, '^(.*)%-[0-9]+$')
   local address = node and redis.call('GET', 'sfrelay:node:' .. node)
   if address then
+    local token = room .. '/' .. ARGV[2]
     if node ~= ARGV[1] then
-      redis.call('SET', 'sfrelay:resv:' .. ARGV[2], room, 'EX', ARGV[3])
-      redis.call('SET', 'sfrelay:resvroom:' .. room, ARGV[2], 'EX', ARGV[3])
+      redis.call('SET', 'sfrelay:resv:' .. token, room, 'EX', ARGV[3])
+      redis.call('SET', 'sfrelay:resvroom:' .. room, token, 'EX', ARGV[3])
     end
-    return {room, node, address}
+    return {room, node, address, token}
   end
 end
 return false
@@ -73,16 +74,17 @@ RedisDirectory::~RedisDirectory() {
 
 RedisDirectory::Taken RedisDirectory::takeOpenRoom() {
   if (!context_ && !connect()) return Taken{Outcome::Unavailable, "", "", ""};
+  // The script puts the chosen room's id in front of the token.
   const std::string token = reservationToken();
   redisReply* reply = command("EVAL %s 0 %s %s %s", takeScript, nodeId_.c_str(), token.c_str(), reservationTtl);
   if (!reply) return Taken{Outcome::Unavailable, "", "", ""};
   Taken taken;
-  if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 3) {
+  if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 4) {
     taken.outcome = Outcome::Found;
     taken.roomId = reply->element[0]->str;
     if (std::string(reply->element[1]->str) != nodeId_) {
       taken.node = reply->element[2]->str;
-      taken.reservation = token;
+      taken.reservation = reply->element[3]->str;
     }
   }
   release(reply);
@@ -102,10 +104,10 @@ void RedisDirectory::withdraw(const std::string& roomId) {
   if (offered_.erase(roomId) && context_) release(command("SREM sfrelay:open %s", roomId.c_str()));
 }
 
-std::string RedisDirectory::claim(const std::string& reservation) {
-  if (!context_ && !connect()) return "";
+std::optional<std::string> RedisDirectory::claim(const std::string& reservation) {
+  if (!context_ && !connect()) return std::nullopt;
   redisReply* reply = command("EVAL %s 0 %s", claimScript, reservation.c_str());
-  if (!reply) return "";
+  if (!reply) return std::nullopt;
   std::string room = reply->type == REDIS_REPLY_STRING ? reply->str : "";
   release(reply);
   return room;
@@ -118,7 +120,8 @@ void RedisDirectory::heartbeat() {
 }
 
 bool RedisDirectory::connect() {
-  const timeval timeout{0, 300 * 1000};
+  // Long enough for a busy Redis, short enough not to stall the node's players for long.
+  const timeval timeout{1, 0};
   context_ = redisConnectWithTimeout(host_.c_str(), port_, timeout);
   if (!context_ || context_->err) {
     lostRedis(context_ ? context_->errstr : "no memory for a connection");

@@ -21,7 +21,7 @@ class RedisDirectory : public sf::RoomDirectory {
   Taken takeOpenRoom() override;
   void offer(const std::string& roomId) override;
   void withdraw(const std::string& roomId) override;
-  std::string claim(const std::string& reservation) override;
+  std::optional<std::string> claim(const std::string& reservation) override;
   // Says this node is alive and lists again the rooms whose reservation ran out; also mends
   // the connection to Redis after an outage. Call about once a second.
   void heartbeat();

@@ -33,7 +33,10 @@ class RelayConnection : public sf::SeatLink, public std::enable_shared_from_this
   }
   void handshake();
   void readMore();
-  void read(std::size_t count);
+  void readPlain();
+  void readTls();
+  void read(std::string_view bytes);
+  void flushSoon();
   void startWrite();
   void drop();
   void finish();
@@ -48,10 +51,12 @@ class RelayConnection : public sf::SeatLink, public std::enable_shared_from_this
   std::string writing_;
   std::string pending_;
   std::size_t pendingFrames_ = 0;
-  std::size_t writingFrames_ = 0;
   bool writeBusy_ = false;
   bool closing_ = false;
   bool overflowed_ = false;
   bool finished_ = false;
-  std::array<char, 1024> readBuffer_{};
+  bool flushPosted_ = false;
+  // TLS reads need a buffer of their own.
+  std::unique_ptr<std::array<char, 4096>> tlsBuffer_;
+  std::array<char, 512> smallBuffer_{};
 };

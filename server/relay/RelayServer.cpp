@@ -5,6 +5,7 @@
 
 #include "RedisDirectory.h"
 #include "platform/net/MemoryDirectory.h"
+#include "platform/net/RelayAddress.h"
 
 namespace {
 
@@ -52,12 +53,13 @@ bool RelayServer::listen(std::string& error) {
   settings.appId = options_.appId;
   settings.nodeId = options_.nodeId;
   settings.graceSeconds = options_.graceSeconds;
+  settings.callsPerSecond = options_.callRate;
+  settings.callBurst = options_.callBurst;
   if (options_.redis.empty()) {
     directory_ = std::make_unique<sf::MemoryDirectory>();
   } else {
-    const std::size_t colon = options_.redis.rfind(':');
-    auto redis = std::make_unique<RedisDirectory>(options_.redis.substr(0, colon), std::stoi(options_.redis.substr(colon + 1)),
-                                                  options_.nodeId, options_.advertise);
+    const auto address = sf::RelayAddress::parse(options_.redis);
+    auto redis = std::make_unique<RedisDirectory>(address->host, address->port, options_.nodeId, options_.advertise);
     redis_ = redis.get();
     directory_ = std::move(redis);
   }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/net/RelayAddress.h"
+
 namespace {
 
 bool wholeNumber(const std::string& text, int least, int most, int& out) {
@@ -12,11 +14,7 @@ bool wholeNumber(const std::string& text, int least, int most, int& out) {
   return true;
 }
 
-bool hostAndPort(const std::string& text) {
-  const std::size_t colon = text.rfind(':');
-  int port = 0;
-  return colon != std::string::npos && colon > 0 && wholeNumber(text.substr(colon + 1), 1, 65535, port);
-}
+bool hostAndPort(const std::string& text) { return sf::RelayAddress::parse(text).has_value(); }
 
 using Apply = std::string (*)(const std::string& value, ServerOptions& options);
 struct ValueOption {
@@ -42,6 +40,14 @@ const ValueOption valueOptions[] = {
        if (!wholeNumber(v, 0, 3600, seconds)) return "--grace takes 0 to 3600 seconds";
        o.graceSeconds = seconds;
        return "";
+     }},
+    {"--call-rate",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       return wholeNumber(v, 1, 1000000, o.callRate) ? "" : "--call-rate takes 1 to 1000000 calls a second";
+     }},
+    {"--call-burst",
+     [](const std::string& v, ServerOptions& o) -> std::string {
+       return wholeNumber(v, 1, 1000000, o.callBurst) ? "" : "--call-burst takes 1 to 1000000 calls";
      }},
     {"--app-id", [](const std::string& v, ServerOptions& o) -> std::string { o.appId = v; return ""; }},
     {"--redis",
@@ -105,6 +111,9 @@ std::string ServerOptions::usage() {
          "  --tls-cert FILE         serve TLS with this certificate chain (PEM)\n"
          "  --tls-key FILE          and this private key (PEM)\n"
          "  --grace SECONDS         keep a dropped player's seat this long (default 10)\n"
+         "  --call-rate N           close a connection that calls more than N times a second\n"
+         "                          on average (default 50)\n"
+         "  --call-burst N          ... or more than N times at once (default 100)\n"
          "  --app-id NAME           the game this relay serves (default stackfall)\n"
          "  --redis HOST:PORT       join the other nodes on this Redis (default: run alone)\n"
          "  --advertise HOST:PORT   where other nodes send players to this node\n"

@@ -12,6 +12,8 @@ struct ServerOptions {
   std::string tlsCert;
   std::string tlsKey;
   double graceSeconds = 10.0;
+  int callRate = 50;
+  int callBurst = 100;
   std::string appId = "stackfall";
   // host:port of the Redis that joins several nodes into one service; empty: this node alone.
   std::string redis;

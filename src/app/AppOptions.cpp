@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/Vars.h"
+#include "platform/net/RelayAddress.h"
 #include "platform/sdl/WindowOptions.h"
 
 namespace {
@@ -85,6 +86,15 @@ const ValueOption valueOptions[] = {
        if (!parseSize(v, o.windowWidth, o.windowHeight)) return "--window takes a size such as 720x1280";
        return {};
      }},
+    {"--relay",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       const auto address = sf::RelayAddress::parse(v);
+       if (!address) return "--relay takes HOST:PORT, such as relay.example.org:7650";
+       o.relay.host = address->host;
+       o.relay.port = address->port;
+       o.relayGiven = true;
+       return {};
+     }},
     {"--ads",
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
        if (v != "on" && v != "off") return "--ads takes on or off";
@@ -144,6 +154,8 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --font-dir DIR         look for the DejaVu fonts in DIR\n"
          "  --ads on|off           off makes every ad fail to load\n"
          "  --debug-keys           let the 0 key erase every stored setting (for testing)\n"
+         "  --relay HOST:PORT      play battles through the relay at HOST:PORT\n"
+         "                         (default 127.0.0.1:7650)\n"
          "  --render-skins FILE    draw every block skin into FILE.png and exit\n";
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Relay.h"
+
 struct ParsedOptions;
 
 // What the command line asks of a run of the game.
@@ -27,6 +29,10 @@ struct AppOptions {
   float advanceSeconds = 0.0f;
   int windowWidth = 0;
   int windowHeight = 0;
+  // Where the battle's relay is; --relay HOST:PORT moves it.
+  sf::RelaySettings relay;
+  // True when --relay named the relay; else the settings file may.
+  bool relayGiven = false;
 
   static ParsedOptions parse(const std::vector<std::string>& args);
   // The help text; sceneNames lists the scenes of this build.

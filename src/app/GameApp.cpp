@@ -27,6 +27,8 @@
 #include "platform/SpriteLibrary.h"
 #include "platform/SqlitePrefs.h"
 #include "platform/net/CurlWebDownload.h"
+#include "platform/net/AsioRelay.h"
+#include "platform/net/RelayAddress.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/null/NullAudio.h"
 #include "platform/sdl/OffscreenCapture.h"
@@ -81,6 +83,21 @@ std::string cloudDirectory(const std::optional<std::string>& option, const std::
   return dir;
 }
 
+// --relay, else the settings file's relay, else the built-in one on this machine.
+sf::RelaySettings relaySettings(const AppOptions& options) {
+  sf::RelaySettings settings = options.relay;
+  const std::string& configured = sf::GameConfig::current().relay.address;
+  if (options.relayGiven || configured.empty()) return settings;
+  if (const auto address = sf::RelayAddress::parse(configured)) {
+    settings.host = address->host;
+    settings.port = address->port;
+  } else {
+    printLine("stackfall: relay.address \"" + configured + "\" in config.json is no HOST:PORT; using " + settings.host +
+              ":" + std::to_string(settings.port));
+  }
+  return settings;
+}
+
 void generateArt(art::Fonts& fonts) {
   auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
   art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
@@ -104,6 +121,10 @@ std::string findAssets(const std::optional<std::string>& explicitDir) {
 }
 
 }  // namespace
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() = default;
 
 int GameApp::run() {
   art::Fonts fonts(options_.fontDir);
@@ -165,6 +186,8 @@ int GameApp::run() {
   sf::Services::setWebDownload(&web);
   Vars::isTest = options_.testBuild;
   if (options_.stage) Vars::level = *options_.stage;
+  // Nothing is sent until a battle connects.
+  relay_ = std::make_unique<sf::AsioRelay>(relaySettings(options_));
 
   generateArt(fonts);
   const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
@@ -192,6 +215,7 @@ void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+  engine.setRelay(relay_.get());
   wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }

@@ -10,13 +10,15 @@ class Fonts;
 namespace sf {
 class Engine;
 class Prefs;
+class Relay;
 }  // namespace sf
 
 // One run of the game: settings store, art and sound, outside services, the scenes, and then
 // a window, or a headless run that may end in a screenshot.
 class GameApp {
  public:
-  explicit GameApp(AppOptions options) : options_(std::move(options)) {}
+  explicit GameApp(AppOptions options);
+  ~GameApp();
   // The process exit code.
   int run();
   // Readies an engine for a run with these options: every scene, and the debug keys when asked.
@@ -29,4 +31,6 @@ class GameApp {
   void startScene(sf::Engine& engine, const std::string& firstScene);
 
   AppOptions options_;
+  // Outlives every engine of the run: the relay's worker may still be saying goodbye.
+  std::unique_ptr<sf::Relay> relay_;
 };

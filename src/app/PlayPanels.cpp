@@ -22,9 +22,9 @@ sf::GameObject& PlayPanels::base(sf::GameObject& root, const char* name, const c
   return panel;
 }
 
-void PlayPanels::roundButton(sf::GameObject& panel, const RoundButton& spec, float x, float y, PlaySession& game) {
-  auto& button = uikit::button(panel, spec.name, spec.sprite, x, y, D::panelDepth + 2, &game.gameObject(), spec.op);
-  uikit::panelText(button.gameObject(), "caption", spec.caption, 0, -72, 22, D::panelDepth + 3);
+void PlayPanels::roundButton(sf::GameObject& panel, const RoundButton& entry, float x, float y, PlaySession& game) {
+  auto& button = uikit::button(panel, entry.name, entry.sprite, x, y, D::panelDepth + 2, &game.gameObject(), entry.op);
+  uikit::panelText(button.gameObject(), "caption", entry.caption, 0, -72, 22, D::panelDepth + 3);
 }
 
 void PlayPanels::pause(sf::GameObject& root, PlaySession& game, std::initializer_list<RoundButton> buttons) {

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float readyWait = 0.3f;
-constexpr float adBreak = 0.3f;
 
 }  // namespace
 

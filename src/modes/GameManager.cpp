@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float adBreak = 0.3f;
-constexpr float toNextStage = 0.1f;
 constexpr float previewTime = 2.5f;
 constexpr float readyStep = 0.3f;
 constexpr float clearFanfare = 2.05f;
@@ -67,7 +65,8 @@ void GameManager::start() {
 void GameManager::loadLevel(int stage) {
   continueCount = adContinues;
   if (Levels* levels = Levels::Instance()) levels->Load(stage);
-  Progress::stageStarted(Vars::level);
+  // A stage past the last is never remembered: the title would open a stage that cannot start.
+  if (Vars::level >= 1 && Vars::level <= Vars::maxLevel) Progress::stageStarted(Vars::level);
 }
 
 // ---- game reset

@@ -49,8 +49,6 @@ class GameManager : public PlaySession {
   void HandleRewardBasedVideoClosed_continue();
 
   bool speedDecreased() const { return isSpeedDecrease; }
-  float speedReward() const { return decreaseSpeed; }
-  bool continued() const { return isContinue; }
 
  protected:
   sf::Routine readyRoutine() override;

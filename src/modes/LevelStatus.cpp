@@ -4,7 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "modes/FlatJson.h"
+#include "platform/JsonReader.h"
 
 namespace {
 
@@ -23,21 +23,21 @@ bool parseAll(const std::string& text, T& value) {
 
 // Reads one member; a missing optional member leaves the value as it is.
 template <class T>
-bool member(const FlatJson& status, const char* key, bool required, T& value, std::string& why) {
-  const std::optional<std::string> text = status.text(key);
-  if (!text) {
+bool member(const sf::JsonReader& status, const char* key, bool required, T& value, std::string& why) {
+  if (!status.has(key)) {
     if (required) why = std::string("the status line has no \"") + key + "\"";
     return !required;
   }
-  bool ok = parseAll(*text, value);
+  const std::optional<std::string> text = status.scalar(key);
+  bool ok = text && parseAll(*text, value);
   if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(value);
-  if (!ok) why = std::string("\"") + key + "\" is not " + (std::is_floating_point_v<T> ? "a number" : "a whole number") + ": " + *text;
+  if (!ok) why = std::string("\"") + key + "\" is not " + (std::is_floating_point_v<T> ? "a number" : "a whole number") + ": " + text.value_or("an array or object");
   return ok;
 }
 
 }  // namespace
 
-std::optional<LevelStatus> LevelStatus::read(const FlatJson& status, std::string& why) {
+std::optional<LevelStatus> LevelStatus::read(const sf::JsonReader& status, std::string& why) {
   LevelStatus s;
   const bool ok = member(status, "startSpeed", true, s.pace.startSpeed, why) &&
                   member(status, "increaseSpeed", true, s.pace.increaseSpeed, why) &&

@@ -4,7 +4,9 @@
 
 #include "engine/LevelPace.h"
 
-class FlatJson;
+namespace sf {
+class JsonReader;
+}
 
 // The speeds and garbage rules of a level, read from its status line. startSpeed,
 // increaseSpeed, lineUp and makeBlock are required; maxSpeed and upSpeed may be left out (0).
@@ -15,5 +17,5 @@ struct LevelStatus {
   int makeBlock = 0;
 
   // The rules, or none with the reason in `why`.
-  static std::optional<LevelStatus> read(const FlatJson& status, std::string& why);
+  static std::optional<LevelStatus> read(const sf::JsonReader& status, std::string& why);
 };

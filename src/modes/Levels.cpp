@@ -124,7 +124,7 @@ bool Levels::parse(const std::string& text, const std::string& name) {
 
 bool Levels::readLine(const std::string& line, int index, std::string& why) {
   if (index == 0 || index == 1) {
-    auto parsed = FlatJson::parse(line, why);
+    auto parsed = sf::JsonReader::parse(line, why);
     if (!parsed) return false;
     (index == 0 ? status : mission) = std::move(parsed);
     return true;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "modes/FlatJson.h"
+#include "platform/JsonReader.h"
 #include "platform/Routine.h"
 
 // The level loader: reads the file of a stage or an arcade level (its status line, mission line
@@ -27,8 +27,8 @@ class Levels : public Singleton<Levels> {
   // The starting board's cell values, [row][column], row 0 at the bottom.
   Cubes cubes{};
   // Kept from the level before until a new line is read.
-  std::optional<FlatJson> status;
-  std::optional<FlatJson> mission;
+  std::optional<sf::JsonReader> status;
+  std::optional<sf::JsonReader> mission;
   // Cells of image 8 (values 80 to 89) on the starting board.
   int totalDia = 0;
   std::string dataURL;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float adBreak = 0.3f;
-constexpr float toNextStage = 0.1f;
 
 void playButton() { AudioManager::playEffect("snd_btn", 1.0f); }
 

@@ -18,6 +18,10 @@ class Sprite;
 class PlaySession : public BlockEngine {
  public:
   static constexpr int adContinues = 3;
+  // The wait after an interstitial is asked for, before what it stood in front of goes on.
+  static constexpr float adBreak = 0.3f;
+  // The wait before the next stage is asked for.
+  static constexpr float toNextStage = 0.1f;
 
   explicit PlaySession(Mode mode);
 

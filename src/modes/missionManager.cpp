@@ -82,9 +82,9 @@ void missionManager::setMission() {
     if (display) showChild(*display, "clearObj", false);
   }
   Levels* levels = Levels::Instance();
-  const FlatJson* line = levels && levels->mission ? &*levels->mission : nullptr;
-  readSlot(1, line ? line->text("mission1").value_or("") : "");
-  readSlot(2, line ? line->text("mission2").value_or("") : "");
+  const sf::JsonReader* line = levels && levels->mission ? &*levels->mission : nullptr;
+  readSlot(1, line ? line->scalar("mission1").value_or("") : "");
+  readSlot(2, line ? line->scalar("mission2").value_or("") : "");
   makeMission(mission_1, missionNum_1, missionCount_1);
   makeMission(mission_2, missionNum_2, missionCount_2);
   for (int which : {1, 2}) completeIfNothingToDo(slot(which));

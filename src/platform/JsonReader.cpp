@@ -16,14 +16,24 @@ std::optional<JsonReader> JsonReader::parse(const std::string& text, std::string
   }
   JsonReader reader;
   for (const auto& [name, value] : document.items()) {
-    reader.members_[name] = value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
+    Member& member = reader.members_[name];
+    if (value.is_string()) {
+      member.text = member.scalar = value.get<std::string>();
+    } else if (value.is_primitive()) {
+      member.scalar = value.dump();
+    }
   }
   return reader;
 }
 
 std::optional<std::string> JsonReader::text(const std::string& member) const {
   const auto found = members_.find(member);
-  return found == members_.end() ? std::nullopt : found->second;
+  return found == members_.end() ? std::nullopt : found->second.text;
+}
+
+std::optional<std::string> JsonReader::scalar(const std::string& member) const {
+  const auto found = members_.find(member);
+  return found == members_.end() ? std::nullopt : found->second.scalar;
 }
 
 }  // namespace sf

@@ -17,9 +17,16 @@ class JsonReader {
   bool has(const std::string& member) const { return members_.count(member) != 0; }
   // The member's value when it is a JSON string; none when it is missing or of another kind.
   std::optional<std::string> text(const std::string& member) const;
+  // A string's text, or a number, true, false or null as JSON writes it; none when the member
+  // is missing or an array or object.
+  std::optional<std::string> scalar(const std::string& member) const;
 
  private:
-  std::map<std::string, std::optional<std::string>> members_;
+  struct Member {
+    std::optional<std::string> text;
+    std::optional<std::string> scalar;
+  };
+  std::map<std::string, Member> members_;
 };
 
 }  // namespace sf

@@ -26,6 +26,6 @@ void MemoryDirectory::withdraw(const std::string& roomId) {
 }
 
 // Alone there is no other node to send a player here with a reservation.
-std::string MemoryDirectory::claim(const std::string& /*reservation*/) { return ""; }
+std::optional<std::string> MemoryDirectory::claim(const std::string& /*reservation*/) { return ""; }
 
 }  // namespace sf

@@ -15,7 +15,7 @@ class MemoryDirectory : public RoomDirectory {
   Taken takeOpenRoom() override;
   void offer(const std::string& roomId) override;
   void withdraw(const std::string& roomId) override;
-  std::string claim(const std::string& reservation) override;
+  std::optional<std::string> claim(const std::string& reservation) override;
 
  private:
   std::map<std::uint64_t, std::string> byAge_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace sf {
@@ -24,8 +25,15 @@ class RoomDirectory {
   virtual void offer(const std::string& roomId) = 0;
   // The room is full, closed or gone: no longer list it.
   virtual void withdraw(const std::string& roomId) = 0;
-  // The room of this node a reservation was made for, or "" when it is unknown or used up.
-  virtual std::string claim(const std::string& reservation) = 0;
+  // The room of this node a reservation was made for, or "" when it is unknown or used up;
+  // nothing when the directory cannot be asked now. A reservation starts with its room's id
+  // and a "/" (see reservedRoom), so that a seat reserved while the directory was reachable
+  // can still be taken when it no longer is.
+  virtual std::optional<std::string> claim(const std::string& reservation) = 0;
+  static std::string reservedRoom(const std::string& reservation) {
+    const std::size_t slash = reservation.find('/');
+    return slash == std::string::npos ? "" : reservation.substr(0, slash);
+  }
 };
 
 }  // namespace sf

@@ -312,8 +312,12 @@ void RoomHub::call(Seat& seat, const RelayFrame& frame, double now) {
 
 void RoomHub::claim(Seat& seat, const std::string& reservation) {
   if (!seat.room.empty()) return error(seat, "in-room", "leave the room before taking a seat elsewhere");
-  const auto room = rooms_.find(directory_.claim(reservation));
-  if (room == rooms_.end() || static_cast<int>(room->second->players.size()) >= room->second->mostPlayers) {
+  // Without the directory the room named in the reservation is taken on trust, as long as
+  // it is still open with a free seat: just what a search could have given.
+  const std::string claimed = directory_.claim(reservation).value_or(RoomDirectory::reservedRoom(reservation));
+  const auto room = rooms_.find(claimed);
+  if (room == rooms_.end() || !room->second->open ||
+      static_cast<int>(room->second->players.size()) >= room->second->mostPlayers) {
     seat.searching = true;
     return sendSession(seat, FrameType::JoinRandomFailed, {});
   }
@@ -363,12 +367,13 @@ void RoomHub::leave(Seat& seat) {
   }
   const std::string gone = seat.inForce;
   seat.inForce = seat.nickname;
-  for (SeatId id : room.players) sendSession(*seats_[id], FrameType::PlayerLeft, {gone});
+  // The new master is named first, so that whoever handles player-left already knows.
   if (room.master == seat.id) {
     room.master = room.players.front();
     const std::string master = seats_[room.master]->inForce;
     for (SeatId id : room.players) sendSession(*seats_[id], FrameType::MasterChanged, {master});
   }
+  for (SeatId id : room.players) sendSession(*seats_[id], FrameType::PlayerLeft, {gone});
   relist(room);
 }
 

@@ -207,6 +207,40 @@ TEST_F(StageTest, AScoreMissionWaitsForAPassWithRowsAndALockedCellCountsForNoKin
   EXPECT_EQ(game->board().cell(0, 0).lockNum, 0);
 }
 
+TEST_F(StageTest, CellsOfPiecesEightAndNineCountByTheirPieceNumber) {
+  // Piece 8 (a corner, placed on row 1) leaves one cell in column 4 of row 0; piece 9 of style 2
+  // (placed on row 0) leaves two, in columns 4 and 6. Either fills row 0.
+  struct Case {
+    int style;
+    int piece;
+    int row;
+    const char* mission;
+    std::vector<std::string> board;
+  };
+  const Case cases[] = {
+      {1, 8, 1, "8_0", {"1111.111111", "...........", "...........", "..........8"}},
+      {2, 8, 1, "8_0", {"1111.111111", "...........", "...........", "..........8"}},
+      {2, 9, 0, "19_2", {"1111.1.1111"}},
+  };
+  int stage = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + "/" + std::to_string(c.piece));
+    Vars::resetToInitial();
+    rt.prefs().setInt("mode", c.style);
+    writeLevel(stage, c.mission, "0_0", c.board);
+    load(stage++);
+    framesUntilPlay();
+    ASSERT_EQ(Vars::mode, c.style);
+    ASSERT_FALSE(game->mManager->missionClear_1);
+    game->moveBlock->makeMoveBlock(c.piece, 0);
+    game->moveBlock->gameObject().localPosition = Board::placePosition(c.row, 5);
+    while (!game->isPark) game->downMoveBlock();
+    rt.advance(0.6f);
+    EXPECT_EQ(game->board().value(0, 0), 0) << "row 0 was cleared";
+    EXPECT_TRUE(game->mManager->missionClear_1);
+  }
+}
+
 TEST_F(StageTest, TheReviewPromptComesAtTheFifthTenthAndTwentiethNextUntilAccepted) {
   writeLevel(50, "2_5", "0_0");
   load(50);
@@ -293,6 +327,7 @@ TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   EXPECT_TRUE(rt.pressButton("nextBtn")) << "the panel stays while the next stage is asked for";
   rt.advance(1.0f);
   EXPECT_EQ(Vars::level, 3001) << "a second tap skips no stage";
+  EXPECT_EQ(rt.prefs().getInt("lastLevel"), 3000) << "a stage that does not exist is not remembered";
   EXPECT_TRUE(shown("gameOverPanel")) << "no reset: the result stays";
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   rt.advance(0.35f);

@@ -8,7 +8,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
                          "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys",
-                         "--stage", "3000", "--assets", "/a", "--test-build"});
+                         "--stage", "3000", "--assets", "/a", "--test-build",
+                         "--relay", "relay.example.org:7651"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -27,6 +28,18 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_TRUE(o.testBuild);
   EXPECT_TRUE(o.debugKeys);
   EXPECT_FALSE(AppOptions::parse({}).options->debugKeys) << "a player's game has no debug keys";
+  EXPECT_EQ(o.relay.host, "relay.example.org");
+  EXPECT_EQ(o.relay.port, 7651);
+}
+
+TEST(AppOptionsTest, TheRelayIsOnThisMachineUnlessToldOtherwise) {
+  const ParsedOptions parsed = AppOptions::parse({});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->relay.host, "127.0.0.1");
+  EXPECT_EQ(parsed.options->relay.port, 7650);
+  const ParsedOptions v6 = AppOptions::parse({"--relay", "[::1]:9000"});
+  ASSERT_TRUE(v6.options) << v6.error;
+  EXPECT_EQ(v6.options->relay.host, "::1");
 }
 
 TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
@@ -35,6 +48,7 @@ TEST(AppOptionsTest, RefusesWhatItCannotUnderstandWithAReason) {
       {"--window", "0x0"}, {"--window", "720"}, {"--ads", "maybe"}, {"--data-dir"},
       {"--stage", "0"}, {"--stage", "3001"}, {"--stage", "1e3"}, {"--stage"}, {"--assets"},
       {"--data-dir", ""}, {"--data-dir", "--headless"}, {"--screenshot", "--data-dir", "/d"},
+      {"--relay", "nohost"}, {"--relay", ":7650"}, {"--relay", "host:0"}, {"--relay", "host:70000"}, {"--relay", "host:"},
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = AppOptions::parse(args);

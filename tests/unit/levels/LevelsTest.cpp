@@ -4,7 +4,7 @@
 
 #include "LevelFixture.h"
 #include "engine/FallClock.h"
-#include "modes/FlatJson.h"
+#include "platform/JsonReader.h"
 #include "modes/LevelStatus.h"
 #include "platform/GameConfig.h"
 #include "platform/Services.h"
@@ -30,7 +30,7 @@ TEST(LevelsTest, NineteenBoardLinesFillRowsEighteenToZeroAndCountTheImageEightCe
   EXPECT_EQ((std::vector<int>(cubes[9].begin(), cubes[9].begin() + 5)), (std::vector<int>{80, 81, 82, 72, 90}));
   EXPECT_EQ(f.levels->totalDia, 3) << "80, 81 and 82 count; 72 and 90 do not";
   EXPECT_EQ(f.levels->mission->text("mission1"), "8_99");
-  EXPECT_EQ(f.levels->status->text("startSpeed"), "20") << "a JSON number is kept as its text";
+  EXPECT_EQ(f.levels->status->scalar("startSpeed"), "20") << "a JSON number is read as its text";
 }
 
 TEST(LevelsTest, FiveBoardLinesWithCrLfLeaveTheLowRowsEmptyAndADroppedLastValue) {
@@ -97,9 +97,10 @@ std::vector<std::string> twentyBoardLines() {
 
 TEST(LevelsTest, AMalformedFileStopsAtItsFaultyLineLogsItAndCallsNoReset) {
   const Malformed cases[] = {
-      {"status line not JSON", file({"startSpeed=10", missions, zeros}), 1, "not a JSON object"},
-      {"text after the status object", file({status + " x", missions}), 1, "text follows the object"},
-      {"mission line an array", file({status, "[\"2_5\"]", zeros}), 2, "not a JSON object"},
+      {"status line not JSON", file({"startSpeed=10", missions, zeros}), 1, "not JSON"},
+      {"text after the status object", file({status + " x", missions}), 1, "not JSON"},
+      {"a lone surrogate", file({R"({"a":"\ud800"})", missions}), 1, "not JSON"},
+      {"mission line an array", file({status, "[\"2_5\"]", zeros}), 2, "not an object"},
       {"board value text", file({status, missions, "0,0,x,0,0,0,0,0,0,0,0,"}), 3, "not a whole number"},
       {"board value empty", file({status, missions, "0,0,,0,0,0,0,0,0,0,0,"}), 3, "empty board value"},
       {"twelve values", file({status, missions, zeros + "0,"}), 3, "more than 11 values"},
@@ -139,11 +140,11 @@ TEST(LevelsTest, AStatusOrMissionLineIsKeptUntilANewOneIsRead) {
   EXPECT_EQ(f.levels->mission->text("mission1"), "8_99") << "the mission line of the level before";
 }
 
-FlatJson json(const std::string& text) {
+sf::JsonReader json(const std::string& text) {
   std::string why;
-  auto parsed = FlatJson::parse(text, why);
+  auto parsed = sf::JsonReader::parse(text, why);
   EXPECT_TRUE(parsed) << why;
-  return parsed.value_or(FlatJson{});
+  return parsed.value_or(sf::JsonReader{});
 }
 
 TEST(LevelStatusTest, TheSmallestFallIntervalFollowsMaxSpeedAndNeverGoesBelowSixHundredths) {

@@ -156,7 +156,7 @@ TEST_F(RoomHubTest, SessionFramesOutOfOrderEndTheSeatButRepeatsAreIgnored) {
   EXPECT_TRUE(bob.take().empty());
   hub.receive(ann.id, RelayFrame{FrameType::Call, ann.sent + 5, {"MessageReceived", "skipped ahead"}}, 0);
   EXPECT_EQ(ann.disconnectCause(), "frames out of order");
-  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::PlayerLeft, "ann"), tag(FrameType::MasterChanged, "bob")}));
+  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::MasterChanged, "bob"), tag(FrameType::PlayerLeft, "ann")}));
   check();
 }
 
@@ -300,8 +300,78 @@ TEST_F(RoomHubTest, AResumeThatWouldSkipFramesIsRefused) {
   Wire back(hub, 2);
   back.link(FrameType::Resume, {ann.token, "0"}, 2);
   EXPECT_EQ(back.disconnectCause(), "frames were lost; the seat cannot be resumed");
-  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::PlayerLeft, "ann"), tag(FrameType::MasterChanged, "bob")}));
+  EXPECT_EQ(bob.summary(), (std::vector<std::string>{tag(FrameType::MasterChanged, "bob"), tag(FrameType::PlayerLeft, "ann")}));
   check();
+}
+
+}  // namespace
+
+namespace {
+
+// A directory shared with another node: the test says what a search finds and whether the
+// directory can be reached.
+class SharedDirectory : public sf::RoomDirectory {
+ public:
+  Taken takeOpenRoom() override { return next; }
+  void offer(const std::string& roomId) override { offered.push_back(roomId); }
+  void withdraw(const std::string&) override {}
+  std::optional<std::string> claim(const std::string&) override { return claimAnswer; }
+
+  Taken next;
+  std::optional<std::string> claimAnswer;
+  std::vector<std::string> offered;
+};
+
+TEST(RoomHubNodes, ARoomOnAnotherNodeIsAnsweredWithARedirect) {
+  SharedDirectory directory;
+  sf::RoomHub hub(sf::RoomHub::Settings{}, directory);
+  directory.next = {sf::RoomDirectory::Outcome::Found, "west-3", "10.0.0.7:7651", "west-3/abcd"};
+  Wire ann(hub, 0);
+  ann.hello("ann", 0);
+  ann.session(FrameType::JoinRandom, {}, 0);
+  const auto got = ann.take();
+  ASSERT_EQ(got.back().type, FrameType::Redirect);
+  EXPECT_EQ(got.back().fields, (std::vector<std::string>{"10.0.0.7", "7651", "west-3/abcd"}));
+}
+
+TEST(RoomHubNodes, AClaimIsTakenOnTrustWhileTheDirectoryIsAwayButOnlyForAnOpenFreeSeat) {
+  struct Case {
+    const char* what;
+    bool close;
+    int guests;
+    bool seated;
+  };
+  const std::vector<Case> cases = {
+      {"an open room with a free seat", false, 0, true},
+      {"a closed room", true, 0, false},
+      {"a full room", false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedDirectory directory;
+    sf::RoomHub::Settings settings;
+    settings.nodeId = "east";
+    sf::RoomHub hub(settings, directory);
+    Wire host(hub, 0), guest(hub, 0), claimer(hub, 0);
+    host.hello("host", 0);
+    host.session(FrameType::CreateRoom, {"2"}, 0);
+    ASSERT_EQ(directory.offered.size(), 1u);
+    const std::string room = directory.offered[0];
+    if (c.close) host.session(FrameType::SetOpen, {"0"}, 0);
+    if (c.guests) {
+      directory.next = {sf::RoomDirectory::Outcome::Found, room, "", ""};
+      guest.hello("guest", 0);
+      guest.session(FrameType::JoinRandom, {}, 0);
+    }
+    directory.claimAnswer = std::nullopt;
+    claimer.hello("claimer", 0);
+    claimer.take();
+    claimer.session(FrameType::Claim, {room + "/f00d"}, 0);
+    const auto got = claimer.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, c.seated ? FrameType::Joined : FrameType::JoinRandomFailed);
+    EXPECT_EQ(hub.inconsistency(), "");
+  }
 }
 
 }  // namespace

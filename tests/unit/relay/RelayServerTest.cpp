@@ -1,0 +1,295 @@
+// The stackfall-relay program, started on a free loopback port, with the game's network client
+// and with hand-driven hostile clients.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/net/AsioRelay.h"
+#include "support/CuttableProxy.h"
+#include "support/RawRelaySocket.h"
+#include "support/RecordingRelayListener.h"
+#include "support/RelayNode.h"
+
+namespace {
+
+using sf::FrameType;
+
+struct NetPlayer {
+  NetPlayer(const sf::RelaySettings& settings, const std::string& name) : relay(settings) {
+    relay.setListener(&heard);
+    relay.setNickname(name);
+    relay.connect();
+  }
+  sf::AsioRelay relay;
+  RecordingRelayListener heard;
+};
+
+bool pump(std::vector<NetPlayer*> players, const std::function<bool()>& done, double seconds = 10.0) {
+  std::vector<sf::Relay*> relays;
+  for (NetPlayer* p : players) relays.push_back(&p->relay);
+  return pumpUntil(relays, done, seconds);
+}
+
+// Connects both and puts them in one room for two, the battle's way.
+void pairUp(NetPlayer& master, NetPlayer& guest) {
+  ASSERT_TRUE(pump({&master, &guest}, [&] { return master.relay.isConnected() && guest.relay.isConnected(); }));
+  master.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&master}, [&] { return master.heard.saw("join-failed"); }));
+  master.relay.createRoom(2);
+  ASSERT_TRUE(pump({&master}, [&] { return master.relay.inRoom(); }));
+  guest.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&master, &guest}, [&] { return guest.relay.inRoom() && master.relay.playerCount() == 2; }));
+}
+
+// A call from one to the other arrives: the room still works.
+bool talks(NetPlayer& from, NetPlayer& to, const std::string& text) {
+  from.relay.call("MessageReceived", {from.relay.nickname(), text});
+  const std::string expected = "call:" + from.relay.nickname() + ":MessageReceived:" + from.relay.nickname() + "|" + text;
+  return pump({&from, &to}, [&] { return to.heard.saw(expected); });
+}
+
+std::vector<std::string> callsText(const NetPlayer& p, const std::string& sender) {
+  std::vector<std::string> out;
+  for (const std::string& c : p.heard.calls()) {
+    const std::string prefix = "call:" + sender + ":";
+    if (c.rfind(prefix, 0) == 0) out.push_back(c.substr(c.find('|') + 1));
+  }
+  return out;
+}
+
+TEST(RelayServer, TwoPlayersMatchAndExchangeCallsInOrder) {
+  RelayNode node;
+  ASSERT_GT(node.port, 0);
+  NetPlayer ann(node.settings(), "ann"), bob(node.settings(), "bob");
+  pairUp(ann, bob);
+  EXPECT_TRUE(ann.relay.isMaster());
+  EXPECT_TRUE(ann.heard.saw("entered:bob"));
+  std::vector<std::string> sent;
+  for (int i = 0; i < 40; ++i) {
+    sent.push_back("PARK$" + std::to_string(i) + ",4,4|");
+    bob.relay.call("MessageReceived", {"bob", sent.back()});
+    EXPECT_EQ(callsText(bob, "bob").size(), sent.size()) << "the own copy runs inside the call";
+  }
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return callsText(ann, "bob").size() == sent.size(); }));
+  EXPECT_EQ(callsText(ann, "bob"), sent);
+  ASSERT_TRUE(pump({&ann}, [&] { return ann.relay.link().roundTripMs >= 0; }, 5.0));
+  EXPECT_FALSE(ann.relay.link().reconnecting);
+}
+
+TEST(RelayServer, HostileClientsAreClosedWithACauseWhileAnotherRoomGoesOn) {
+  RelayNode node;
+  NetPlayer ann(node.settings(), "ann"), bob(node.settings(), "bob");
+  pairUp(ann, bob);
+  struct Case {
+    const char* what;
+    std::function<void(RawRelaySocket&)> act;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"a frame over 4 KiB",
+       [](RawRelaySocket& s) {
+         s.hello("big");
+         s.write(std::string("\x10\x00\x14", 3) + std::string(4000, 'x'));
+       },
+       "frame of 4096 bytes is over the 4 KiB limit"},
+      {"an HTTP request", [](RawRelaySocket& s) { s.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n"); },
+       "frame of 18245 bytes is over the 4 KiB limit"},
+      {"an unknown frame type", [](RawRelaySocket& s) { s.write(std::string("\x00\x03\x7f\x01\x02", 5)); },
+       "unknown frame type 127"},
+      {"a field that runs past its frame",
+       [](RawRelaySocket& s) {
+         s.hello("liar");
+         s.write(std::string("\x00\x07\x10\x00\x00\x00\x01\x00\x09", 9));
+       },
+       "field runs past the end of its frame"},
+      {"a flood of calls",
+       [](RawRelaySocket& s) {
+         s.hello("flood");
+         s.frame(FrameType::CreateRoom, {"2"});
+         for (int i = 0; i < 150; ++i) s.frame(FrameType::Call, {"MessageReceived", "x"});
+       },
+       "more than 50 calls a second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawRelaySocket hostile(node.port);
+    ASSERT_TRUE(hostile.connected());
+    c.act(hostile);
+    const auto bye = hostile.until(FrameType::Disconnect, 5.0);
+    ASSERT_TRUE(bye.has_value());
+    EXPECT_EQ(bye->fields[0], c.cause);
+    EXPECT_TRUE(hostile.closedWithin(5.0));
+    EXPECT_TRUE(talks(ann, bob, std::string("after ") + c.what));
+  }
+}
+
+TEST(RelayServer, APlayerWhoStopsReadingIsDroppedAndTheRoomHearsItLeave) {
+  RelayNode node({"--grace", "1"});
+  NetPlayer ann(node.settings(), "ann"), bob(node.settings(), "bob");
+  pairUp(ann, bob);
+  RawRelaySocket sleeper(node.port, 4096);
+  sleeper.hello("sleeper");
+  sleeper.frame(FrameType::CreateRoom, {"2"});
+  ASSERT_TRUE(sleeper.until(FrameType::Joined, 5.0));
+  NetPlayer cy(node.settings(), "cy");
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.isConnected(); }));
+  cy.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.inRoom(); }));
+  // Big calls at just under the limit, far more than the socket buffers hold.
+  const std::string big(3000, 'p');
+  for (int round = 0; round < 30 && !cy.heard.saw("left:sleeper"); ++round) {
+    for (int i = 0; i < 10; ++i) cy.relay.call("MessageReceived", {"cy", big});
+    pump({&cy, &ann, &bob}, [] { return false; }, 0.25);
+  }
+  EXPECT_TRUE(pump({&cy}, [&] { return cy.heard.saw("left:sleeper"); }, 5.0));
+  EXPECT_TRUE(sleeper.closedWithin(5.0));
+  EXPECT_TRUE(talks(ann, bob, "unbothered"));
+}
+
+TEST(RelayServer, AReconnectWithinTheGraceResumesWithNothingLostOrDoubled) {
+  RelayNode node({"--grace", "5"});
+  CuttableProxy tunnel(node.port);
+  sf::RelaySettings throughTunnel = node.settings();
+  throughTunnel.port = tunnel.port;
+  NetPlayer ann(throughTunnel, "ann"), bob(node.settings(), "bob");
+  pairUp(ann, bob);
+  ASSERT_TRUE(talks(ann, bob, "before"));
+  ASSERT_TRUE(talks(bob, ann, "before"));
+
+  tunnel.refuse(true);
+  tunnel.cut();
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.relay.link().reconnecting; }));
+  std::vector<std::string> fromBob, fromAnn;
+  for (int i = 0; i < 5; ++i) {
+    fromBob.push_back("bob-" + std::to_string(i));
+    bob.relay.call("MessageReceived", {"bob", fromBob.back()});
+    fromAnn.push_back("ann-" + std::to_string(i));
+    ann.relay.call("MessageReceived", {"ann", fromAnn.back()});
+  }
+  pump({&ann, &bob}, [] { return false; }, 0.5);
+  EXPECT_TRUE(ann.relay.link().reconnecting);
+  tunnel.refuse(false);
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return callsText(ann, "bob").size() == 6 && callsText(bob, "ann").size() == 6; }));
+  pump({&ann, &bob}, [] { return false; }, 0.3);
+  fromBob.insert(fromBob.begin(), "before");
+  fromAnn.insert(fromAnn.begin(), "before");
+  EXPECT_EQ(callsText(ann, "bob"), fromBob);
+  EXPECT_EQ(callsText(bob, "ann"), fromAnn);
+  EXPECT_FALSE(bob.heard.saw("left:ann"));
+  EXPECT_FALSE(ann.relay.link().reconnecting);
+  EXPECT_TRUE(ann.relay.inRoom());
+}
+
+TEST(RelayServer, AfterTheGraceThePeerHearsPlayerLeftAndTheLostPlayerHearsWhy) {
+  RelayNode node({"--grace", "1"});
+  CuttableProxy tunnel(node.port);
+  sf::RelaySettings throughTunnel = node.settings();
+  throughTunnel.port = tunnel.port;
+  NetPlayer ann(throughTunnel, "ann"), bob(node.settings(), "bob");
+  pairUp(ann, bob);
+  tunnel.refuse(true);
+  tunnel.cut();
+  EXPECT_TRUE(pump({&ann, &bob}, [&] { return bob.heard.saw("left:ann"); }));
+  EXPECT_TRUE(bob.relay.isMaster());
+  ASSERT_TRUE(pump({&ann}, [&] { return ann.heard.sawStart("disconnected:"); }));
+  // The lost player's room is gone as far as it can know: its battle ends too.
+  EXPECT_TRUE(ann.heard.saw("left:bob"));
+  EXPECT_FALSE(ann.relay.isConnected());
+}
+
+struct TempDir {
+  TempDir() {
+    char name[] = "/tmp/stackfall-relay-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+bool makeCertificate(const std::string& dir, const std::string& name) {
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                              "-addext subjectAltName=IP:127.0.0.1 -keyout " + dir + "/" + name + ".key -out " +
+                              dir + "/" + name + ".pem >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(RelayServer, TlsWithACertificateTheClientTrusts) {
+  TempDir dir;
+  ASSERT_TRUE(makeCertificate(dir.path, "relay"));
+  ASSERT_TRUE(makeCertificate(dir.path, "stranger"));
+  RelayNode node({"--tls-cert", dir.path + "/relay.pem", "--tls-key", dir.path + "/relay.key"});
+  ASSERT_GT(node.port, 0);
+  sf::RelaySettings trusted = node.settings();
+  trusted.tls = true;
+  trusted.caFile = dir.path + "/relay.pem";
+  NetPlayer ann(trusted, "ann"), bob(trusted, "bob");
+  pairUp(ann, bob);
+  EXPECT_TRUE(talks(ann, bob, "over TLS"));
+
+  sf::RelaySettings fooled = trusted;
+  fooled.caFile = dir.path + "/stranger.pem";
+  NetPlayer eve(fooled, "eve");
+  ASSERT_TRUE(pump({&eve}, [&] { return eve.heard.sawStart("disconnected:"); }));
+  EXPECT_TRUE(eve.heard.sawStart("disconnected:could not reach the relay: TLS with 127.0.0.1 failed"));
+  EXPECT_FALSE(eve.relay.isConnected());
+}
+
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t length = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// A redis-server of the test's own on a free loopback port, nothing written to disk.
+struct RedisServer {
+  RedisServer() : port(freePort()) {
+    process = std::make_unique<ChildProcess>(
+        "/usr/bin/redis-server",
+        std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"});
+    for (std::string line = process->readLine(10.0); !line.empty(); line = process->readLine(10.0)) {
+      if (line.find("Ready to accept connections") != std::string::npos) return;
+    }
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+  int port;
+  std::unique_ptr<ChildProcess> process;
+};
+
+TEST(RelayServer, TwoNodesOnOneRedisSendASearcherToTheRoomOnTheOtherNode) {
+  RedisServer redis;
+  RelayNode east({"--redis", redis.address(), "--node-id", "east"});
+  RelayNode west({"--redis", redis.address(), "--node-id", "west"});
+  ASSERT_GT(east.port, 0);
+  ASSERT_GT(west.port, 0);
+  NetPlayer ann(east.settings(), "ann"), bob(west.settings(), "bob");
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.relay.isConnected() && bob.relay.isConnected(); }));
+  ann.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&ann}, [&] { return ann.heard.saw("join-failed"); }));
+  ann.relay.createRoom(2);
+  ASSERT_TRUE(pump({&ann}, [&] { return ann.relay.inRoom(); }));
+  bob.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.relay.inRoom() && ann.heard.saw("entered:bob"); }));
+  // The move to the other node is not news to the game: one ready, one joined.
+  EXPECT_EQ(bob.heard.seen, (std::vector<std::string>{"ready", "joined"}));
+  EXPECT_TRUE(talks(ann, bob, "east to west"));
+  EXPECT_TRUE(talks(bob, ann, "west to east"));
+
+  // Without Redis new searches fail with a clear notice; the running room goes on.
+  redis.process->stop(SIGKILL);
+  NetPlayer cy(west.settings(), "cy");
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.isConnected(); }));
+  cy.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.heard.sawStart("error:"); }));
+  EXPECT_EQ(cy.heard.seen.back(), "error:search-unavailable");
+  EXPECT_TRUE(talks(ann, bob, "still playing"));
+}
+
+}  // namespace

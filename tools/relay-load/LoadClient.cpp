@@ -1,0 +1,57 @@
+#include "LoadClient.h"
+
+void LoadClient::connect(const std::string& host, int port, OnFrame onFrame, OnDone onDone) {
+  onFrame_ = std::move(onFrame);
+  onDone_ = std::move(onDone);
+  socket_ = std::make_shared<LoadSocket>(io_);
+  decoder_ = sf::FrameDecoder();
+  socket_->connect(
+      host, port,
+      [this] {
+        socket_->write(*sf::RelayCodec::encode({sf::FrameType::Hello, 0, {"stackfall", "1", name}}));
+      },
+      [this](std::string_view data) { bytes(data); }, [this](const std::string& why) { onDone_(*this, why); });
+}
+
+void LoadClient::send(sf::FrameType type, std::vector<std::string> fields) {
+  socket_->write(*sf::RelayCodec::encode({type, ++sent_, std::move(fields)}));
+}
+
+void LoadClient::moveTo(const std::string& host, int port) {
+  socket_->write(*sf::RelayCodec::encode({sf::FrameType::Bye, 0, {}}));
+  auto old = socket_;
+  asio::post(io_, [old] { old->close(); });
+  sent_ = acked_ = lastIn_ = 0;
+  ready = false;
+  connect(host, port, onFrame_, onDone_);
+}
+
+void LoadClient::close() {
+  if (socket_) socket_->close();
+}
+
+void LoadClient::bytes(std::string_view data) {
+  decoder_.feed(data);
+  while (auto frame = decoder_.next()) {
+    if (sf::RelayCodec::isSession(frame->type)) {
+      lastIn_ = frame->seq;
+      if (lastIn_ % 32 == 0) socket_->write(*sf::RelayCodec::encode({sf::FrameType::Ack, 0, {std::to_string(lastIn_)}}));
+      onFrame_(*this, *frame);
+    } else {
+      link(*frame);
+    }
+  }
+  if (decoder_.failed()) onDone_(*this, "bad frame: " + decoder_.error());
+}
+
+void LoadClient::link(const sf::RelayFrame& frame) {
+  switch (frame.type) {
+    case sf::FrameType::Ready: ready = true; return onFrame_(*this, frame);
+    case sf::FrameType::Ack: acked_ = static_cast<std::uint32_t>(std::stoul(frame.fields[0])); return;
+    case sf::FrameType::Ping:
+      socket_->write(*sf::RelayCodec::encode({sf::FrameType::Pong, 0, {frame.fields[0], std::to_string(lastIn_)}}));
+      return;
+    case sf::FrameType::Disconnect: return onDone_(*this, frame.fields[0]);
+    default: return;
+  }
+}

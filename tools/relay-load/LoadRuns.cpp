@@ -1,0 +1,485 @@
+#include "LoadRuns.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "EchoServer.h"
+#include "LatencyHistogram.h"
+#include "LoadClient.h"
+#include "Progress.h"
+#include "platform/net/RelayAddress.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using sf::FrameType;
+
+std::uint64_t nowNs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+}
+
+// The text of a call about the size of a parked piece's message, stamped with its departure.
+std::string stampedText() {
+  std::string text = "T" + std::to_string(nowNs()) + "|PARK$";
+  text.resize(60, '4');
+  return text;
+}
+
+std::uint64_t latencyMicros(std::string_view text) {
+  if (text.size() < 2 || text[0] != 'T') return 0;
+  const std::uint64_t sent = std::strtoull(std::string(text.substr(1, text.find('|') - 1)).c_str(), nullptr, 10);
+  return (nowNs() - sent) / 1000;
+}
+
+// A pool of event loops, each on its own thread; work is spread over them by index.
+class Loops {
+ public:
+  explicit Loops(int count) {
+    for (int i = 0; i < count; ++i) {
+      loops_.push_back(std::make_unique<Loop>());
+    }
+    for (auto& loop : loops_) loop->thread = std::thread([&io = loop->io] { io.run(); });
+  }
+  ~Loops() { stop(); }
+  asio::io_context& at(int index) { return loops_[static_cast<std::size_t>(index) % loops_.size()]->io; }
+  LatencyHistogram& histogram(int index) { return loops_[static_cast<std::size_t>(index) % loops_.size()]->histogram; }
+  int size() const { return static_cast<int>(loops_.size()); }
+  LatencyHistogram merged() const {
+    LatencyHistogram all;
+    for (const auto& loop : loops_) all.merge(loop->histogram);
+    return all;
+  }
+  void stop() {
+    for (auto& loop : loops_) {
+      loop->work.reset();
+      loop->io.stop();
+    }
+    for (auto& loop : loops_) {
+      if (loop->thread.joinable()) loop->thread.join();
+    }
+  }
+
+ private:
+  struct Loop {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
+    std::thread thread;
+    LatencyHistogram histogram;
+  };
+  std::vector<std::unique_ptr<Loop>> loops_;
+};
+
+// Sends on a steady beat with a random phase, plus a burst now and then, until told to stop.
+class Beat {
+ public:
+  Beat(asio::io_context& io, const LoadSettings& s, std::function<void()> send)
+      : timer_(io), every_(std::chrono::nanoseconds(static_cast<long long>(1e9 / s.rate))), burst_(s.burst),
+        beatsPerBurst_(static_cast<int>(s.burstEvery * s.rate)), send_(std::move(send)) {
+    static thread_local std::mt19937 random(std::random_device{}());
+    beat_ = static_cast<int>(random() % static_cast<unsigned>(std::max(1, beatsPerBurst_)));
+    timer_.expires_after(std::chrono::nanoseconds(random() % static_cast<unsigned>(every_.count())));
+    arm();
+  }
+  void stop() { stopped_ = true; timer_.cancel(); }
+
+ private:
+  void arm() {
+    timer_.async_wait([this](const asio::error_code& ec) {
+      if (ec || stopped_) return;
+      const int count = beatsPerBurst_ > 0 && ++beat_ % beatsPerBurst_ == 0 ? burst_ : 1;
+      for (int i = 0; i < count; ++i) send_();
+      timer_.expires_at(timer_.expiry() + every_);
+      arm();
+    });
+  }
+  asio::steady_timer timer_;
+  std::chrono::nanoseconds every_;
+  int burst_;
+  int beatsPerBurst_;
+  int beat_ = 0;
+  bool stopped_ = false;
+  std::function<void()> send_;
+};
+
+template <class Done>
+bool waitFor(Progress& progress, double seconds, Done done, const std::function<std::string()>& status) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < deadline) {
+    if (done()) return true;
+    progress.show(status());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// Runs `work` on every loop and waits for all of them: the way to touch loop-owned state.
+void onEveryLoop(Loops& loops, const std::function<void(int)>& work) {
+  std::atomic<int> left{loops.size()};
+  for (int i = 0; i < loops.size(); ++i) {
+    asio::post(loops.at(i), [&, i] {
+      work(i);
+      --left;
+    });
+  }
+  while (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::atomic<bool> measuring{false};
+std::atomic<std::uint64_t> received{0};
+std::atomic<std::uint64_t> failures{0};
+
+LatencyHistogram echoBaseline(const LoadSettings& s) {
+  EchoServer echo(s.serverCpu);
+  Loops loops(s.threads);
+  const int connections = s.rooms * 2;
+  std::vector<std::shared_ptr<LoadSocket>> sockets;
+  std::vector<std::unique_ptr<Beat>> beats(static_cast<std::size_t>(connections));
+  std::vector<std::string> partial(static_cast<std::size_t>(connections));
+  std::atomic<int> connected{0};
+  measuring = false;
+  received = 0;
+  for (int i = 0; i < connections; ++i) {
+    auto socket = std::make_shared<LoadSocket>(loops.at(i));
+    sockets.push_back(socket);
+    asio::post(loops.at(i), [&, i, socket] {
+      socket->connect(
+          "127.0.0.1", echo.port(), [&] { ++connected; },
+          [&, i](std::string_view bytes) {
+            std::string& buffered = partial[static_cast<std::size_t>(i)];
+            buffered.append(bytes);
+            std::size_t at = 0;
+            for (; buffered.size() - at >= 60; at += 60) {
+              const std::uint64_t micros = latencyMicros(std::string_view(buffered).substr(at, 60));
+              if (measuring) loops.histogram(i).add(micros);
+              ++received;
+            }
+            buffered.erase(0, at);
+          },
+          [&](const std::string&) { ++failures; });
+    });
+  }
+  Progress progress("echo", s.warmup + s.seconds);
+  waitFor(progress, 30, [&] { return connected == connections; }, [&] { return std::to_string(connected) + " connected"; });
+  onEveryLoop(loops, [&](int loop) {
+    for (int i = loop; i < connections; i += loops.size()) {
+      auto socket = sockets[static_cast<std::size_t>(i)];
+      beats[static_cast<std::size_t>(i)] = std::make_unique<Beat>(loops.at(i), s, [socket] { socket->write(stampedText()); });
+    }
+  });
+  waitFor(progress, s.warmup, [] { return false; }, [] { return std::string("warming up"); });
+  measuring = true;
+  waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " echoes"; });
+  measuring = false;
+  onEveryLoop(loops, [&](int loop) {
+    for (int i = loop; i < connections; i += loops.size()) {
+      beats[static_cast<std::size_t>(i)]->stop();
+      sockets[static_cast<std::size_t>(i)]->close();
+    }
+  });
+  progress.finish();
+  loops.stop();
+  return loops.merged();
+}
+
+// Players in rooms of two on one relay: the first of each pair opens a room, the second then
+// searches, so that every room fills.
+struct RelayCrowd {
+  RelayCrowd(const LoadSettings& s, Loops& loops, Progress& progress, const LoadClient::OnFrame& onCall)
+      : loops(loops) {
+    const int players = s.rooms * 2;
+    std::atomic<int> ready{0}, seated{0};
+    auto onFrame = [&, onCall](LoadClient& c, const sf::RelayFrame& f) {
+      if (f.type == FrameType::Ready) {
+        ++ready;
+        c.send(c.index % 2 == 0 ? FrameType::CreateRoom : FrameType::JoinRandom, c.index % 2 == 0 ? std::vector<std::string>{"2"} : std::vector<std::string>{});
+      } else if (f.type == FrameType::Joined) {
+        ++seated;
+      } else {
+        onCall(c, f);
+      }
+    };
+    for (int i = 0; i < players; ++i) clients.push_back(std::make_unique<LoadClient>(loops.at(i), i, "p" + std::to_string(i)));
+    for (int half = 0; half < 2; ++half) {
+      for (int i = half; i < players; i += 2) {
+        LoadClient* c = clients[static_cast<std::size_t>(i)].get();
+        asio::post(loops.at(i), [&, c, onFrame] {
+          c->connect(s.host, s.port, onFrame, [&](LoadClient&, const std::string& why) {
+            if (++failures <= 5) std::fprintf(stderr, "\nrelay-load: a player lost its connection: %s\n", why.c_str());
+          });
+        });
+      }
+      waitFor(progress, 60, [&] { return seated >= (half + 1) * s.rooms; },
+              [&] { return std::to_string(ready) + " ready, " + std::to_string(seated) + " seated"; });
+    }
+    allSeated = seated == players;
+  }
+  void closeAll() {
+    onEveryLoop(loops, [&](int loop) {
+      for (std::size_t i = static_cast<std::size_t>(loop); i < clients.size(); i += static_cast<std::size_t>(loops.size())) clients[i]->close();
+    });
+  }
+  Loops& loops;
+  std::vector<std::unique_ptr<LoadClient>> clients;
+  bool allSeated = false;
+};
+
+LatencyHistogram relayLatency(const LoadSettings& s) {
+  Loops loops(s.threads);
+  measuring = false;
+  received = 0;
+  Progress progress("relay", s.warmup + s.seconds);
+  RelayCrowd crowd(s, loops, progress, [&](LoadClient& c, const sf::RelayFrame& f) {
+    if (f.type != FrameType::CallFrom || f.fields.size() < 4) return;
+    const std::uint64_t micros = latencyMicros(f.fields[3]);
+    if (measuring) loops.histogram(c.index).add(micros);
+    ++received;
+  });
+  if (!crowd.allSeated) std::fprintf(stderr, "\nrelay-load: not every player found a room\n");
+  std::vector<std::unique_ptr<Beat>> beats(crowd.clients.size());
+  onEveryLoop(loops, [&](int loop) {
+    for (std::size_t i = static_cast<std::size_t>(loop); i < crowd.clients.size(); i += static_cast<std::size_t>(loops.size())) {
+      LoadClient* c = crowd.clients[i].get();
+      beats[i] = std::make_unique<Beat>(loops.at(c->index), s, [c] { c->send(FrameType::Call, {"MessageReceived", c->name, stampedText()}); });
+    }
+  });
+  waitFor(progress, s.warmup, [] { return false; }, [] { return std::string("warming up"); });
+  measuring = true;
+  waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " calls arrived"; });
+  measuring = false;
+  onEveryLoop(loops, [&](int loop) {
+    for (std::size_t i = static_cast<std::size_t>(loop); i < beats.size(); i += static_cast<std::size_t>(loops.size())) beats[i]->stop();
+  });
+  crowd.closeAll();
+  progress.finish();
+  loops.stop();
+  return loops.merged();
+}
+
+long residentKiB(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+int LoadRuns::latency(const LoadSettings& s) {
+  std::printf("%d rooms (%d connections), %.1f calls a second per player, a burst of %d every %.0f s, %.0f s measured\n",
+              s.rooms, s.rooms * 2, s.rate, s.burst, s.burstEvery, s.seconds);
+  const LatencyHistogram echo = echoBaseline(s);
+  std::printf("plain TCP ping-pong (round trip): %s\n", echo.summary().c_str());
+  failures = 0;
+  const LatencyHistogram relay = relayLatency(s);
+  std::printf("relay, one player to the other:  %s\n", relay.summary().c_str());
+  const double added = (relay.percentile(0.99) - echo.percentile(0.99)) / 1000;
+  std::printf("added p99: %.3f ms (goal: at most 2 ms); players who lost their connection: %llu\n", added,
+              static_cast<unsigned long long>(failures.load()));
+  return added <= 2.0 && failures == 0 ? 0 : 1;
+}
+
+int LoadRuns::throughput(const LoadSettings& s) {
+  std::printf("%d rooms of two, every player keeping %d calls in flight, %.0f s measured\n", s.rooms, s.window, s.seconds);
+  double relayRate = 0;
+  failures = 0;
+  {
+    Loops loops(s.threads);
+    received = 0;
+    Progress progress("relay", s.warmup + s.seconds);
+    std::vector<LoadClient*> all;
+    auto pump = [&](LoadClient& c) {
+      while (c.unacknowledged() < static_cast<std::uint32_t>(s.window)) c.send(FrameType::Call, {"MessageReceived", c.name, stampedText()});
+    };
+    RelayCrowd crowd(s, loops, progress, [&](LoadClient& c, const sf::RelayFrame& f) {
+      if (f.type == FrameType::CallFrom) ++received;
+      pump(c);
+    });
+    onEveryLoop(loops, [&](int loop) {
+      for (std::size_t i = static_cast<std::size_t>(loop); i < crowd.clients.size(); i += static_cast<std::size_t>(loops.size())) pump(*crowd.clients[i]);
+    });
+    waitFor(progress, s.warmup, [] { return false; }, [&] { return std::to_string(received) + " calls arrived"; });
+    const std::uint64_t before = received;
+    waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " calls arrived"; });
+    relayRate = static_cast<double>(received - before) / s.seconds;
+    crowd.closeAll();
+    progress.finish();
+    loops.stop();
+  }
+  std::printf("relay forwards:       %10.0f calls a second (players dropped as too slow: %llu)\n", relayRate,
+              static_cast<unsigned long long>(failures.load()));
+  if (s.redis.empty()) return 0;
+  const auto redis = sf::RelayAddress::parse(s.redis);
+  Loops loops(s.threads);
+  received = 0;
+  Progress progress("redis", s.warmup + s.seconds);
+  const int channels = s.rooms * 2;
+  std::vector<std::shared_ptr<LoadSocket>> publishers, subscribers;
+  std::vector<int> inFlight(static_cast<std::size_t>(channels), 0);
+  std::vector<std::string> channelName;
+  for (int i = 0; i < channels; ++i) channelName.push_back("c" + std::to_string(i));
+  auto publish = [&](int i) {
+    std::string batch;
+    while (inFlight[static_cast<std::size_t>(i)] < s.window) {
+      const std::string text = stampedText();
+      const std::string& ch = channelName[static_cast<std::size_t>(i)];
+      batch += "*3\r\n$7\r\nPUBLISH\r\n$" + std::to_string(ch.size()) + "\r\n" + ch + "\r\n$" + std::to_string(text.size()) + "\r\n" + text + "\r\n";
+      ++inFlight[static_cast<std::size_t>(i)];
+    }
+    publishers[static_cast<std::size_t>(i)]->write(batch);
+  };
+  std::atomic<int> subscribed{0};
+  // The end of the last read of each subscriber, so that a push cut in two is still counted.
+  std::vector<std::string> carry(static_cast<std::size_t>(channels));
+  for (int i = 0; i < channels; ++i) {
+    publishers.push_back(std::make_shared<LoadSocket>(loops.at(i)));
+    subscribers.push_back(std::make_shared<LoadSocket>(loops.at(i)));
+    asio::post(loops.at(i), [&, i] {
+      const std::string& ch = channelName[static_cast<std::size_t>(i)];
+      subscribers[static_cast<std::size_t>(i)]->connect(
+          redis->host, redis->port,
+          [&, i, ch] { subscribers[static_cast<std::size_t>(i)]->write("*2\r\n$9\r\nSUBSCRIBE\r\n$" + std::to_string(ch.size()) + "\r\n" + ch + "\r\n"); },
+          [&, i](std::string_view bytes) {
+            // Each delivery is one "message" push; a reply to SUBSCRIBE says "subscribe".
+            std::string& seen = carry[static_cast<std::size_t>(i)];
+            seen.append(bytes);
+            for (std::size_t at = seen.find("$7\r\nmessage"); at != std::string::npos; at = seen.find("$7\r\nmessage", at + 1)) ++received;
+            if (seen.find("subscribe") != std::string::npos) ++subscribed;
+            seen.erase(0, seen.size() > 10 ? seen.size() - 10 : 0);
+          },
+          [&](const std::string&) { ++failures; });
+    });
+  }
+  waitFor(progress, 30, [&] { return subscribed >= channels; }, [&] { return std::to_string(subscribed) + " subscribed"; });
+  for (int i = 0; i < channels; ++i) {
+    asio::post(loops.at(i), [&, i] {
+      publishers[static_cast<std::size_t>(i)]->connect(
+          redis->host, redis->port, [&, i] { publish(i); },
+          [&, i](std::string_view bytes) {
+            for (char c : bytes) inFlight[static_cast<std::size_t>(i)] -= c == ':';
+            publish(i);
+          },
+          [&](const std::string&) { ++failures; });
+    });
+  }
+  waitFor(progress, s.warmup, [] { return false; }, [&] { return std::to_string(received) + " messages arrived"; });
+  const std::uint64_t before = received;
+  waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " messages arrived"; });
+  const double redisRate = static_cast<double>(received - before) / s.seconds;
+  onEveryLoop(loops, [&](int loop) {
+    for (int i = loop; i < channels; i += loops.size()) {
+      publishers[static_cast<std::size_t>(i)]->close();
+      subscribers[static_cast<std::size_t>(i)]->close();
+    }
+  });
+  progress.finish();
+  loops.stop();
+  std::printf("redis pub/sub:        %10.0f messages a second\n", redisRate);
+  std::printf("relay / redis:        %10.2f (goal: at least 1)\n", relayRate / redisRate);
+  return relayRate >= redisRate && failures == 0 ? 0 : 1;
+}
+
+int LoadRuns::idle(const LoadSettings& s) {
+  if (s.relayPid <= 0) {
+    std::fprintf(stderr, "relay-load: idle needs --relay-pid, the relay's process id\n");
+    return 2;
+  }
+  const long before = residentKiB(s.relayPid);
+  Loops loops(s.threads);
+  std::vector<std::unique_ptr<LoadClient>> clients;
+  std::atomic<int> ready{0};
+  for (int i = 0; i < s.connections; ++i) {
+    clients.push_back(std::make_unique<LoadClient>(loops.at(i), i, "idle" + std::to_string(i)));
+    LoadClient* c = clients.back().get();
+    asio::post(loops.at(i), [&, c] {
+      c->connect(s.host, s.port, [&](LoadClient&, const sf::RelayFrame& f) { ready += f.type == FrameType::Ready; },
+                 [&](LoadClient&, const std::string&) { ++failures; });
+    });
+  }
+  Progress progress("idle", 10);
+  waitFor(progress, 60, [&] { return ready == s.connections; }, [&] { return std::to_string(ready) + " ready"; });
+  waitFor(progress, 2, [] { return false; }, [] { return std::string("settling"); });
+  const long after = residentKiB(s.relayPid);
+  progress.finish();
+  std::printf("%d idle connections: relay resident memory %ld KiB -> %ld KiB, %.0f bytes per connection (goal: at most 8192)\n",
+              s.connections, before, after, (after - before) * 1024.0 / s.connections);
+  for (auto& c : clients) asio::post(loops.at(c->index), [c = c.get()] { c->close(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  loops.stop();
+  return (after - before) * 1024.0 / s.connections <= 8192 ? 0 : 1;
+}
+
+int LoadRuns::matchmaking(const LoadSettings& s) {
+  std::vector<sf::RelayAddress> nodes;
+  for (const std::string& n : s.nodes) nodes.push_back(*sf::RelayAddress::parse(n));
+  Loops loops(s.threads);
+  std::mutex lock;
+  std::map<std::string, std::set<int>> members;
+  std::map<int, std::set<std::string>> roomsOf;
+  int thirds = 0;
+  std::atomic<int> seatedPairs{0}, redirects{0};
+  std::vector<std::unique_ptr<LoadClient>> clients;
+  auto onFrame = [&](LoadClient& c, const sf::RelayFrame& f) {
+    switch (f.type) {
+      case FrameType::Ready:
+        if (c.claim.empty()) return c.send(FrameType::JoinRandom, {});
+        c.send(FrameType::Claim, {c.claim});
+        c.claim.clear();
+        return;
+      case FrameType::JoinRandomFailed: return c.send(FrameType::CreateRoom, {"2"});
+      case FrameType::Redirect:
+        ++redirects;
+        c.claim = f.fields[2];
+        return c.moveTo(f.fields[0], std::stoi(f.fields[1]));
+      case FrameType::Joined: {
+        std::lock_guard guard(lock);
+        c.room = f.fields[0];
+        members[c.room].insert(c.index);
+        roomsOf[c.index].insert(c.room);
+        c.roomPlayers = static_cast<int>(f.fields.size()) - 5;
+        if (c.roomPlayers == 2) ++seatedPairs;
+        return;
+      }
+      case FrameType::PlayerEntered: {
+        std::lock_guard guard(lock);
+        if (++c.roomPlayers == 2) ++seatedPairs;
+        if (c.roomPlayers > 2) ++thirds;
+        return;
+      }
+      default: return;
+    }
+  };
+  for (int i = 0; i < s.searches; ++i) clients.push_back(std::make_unique<LoadClient>(loops.at(i), i, "s" + std::to_string(i)));
+  Progress progress("searches", 30);
+  // Everyone starts at once: all connections first, then every search in the same instant.
+  for (auto& c : clients) {
+    const sf::RelayAddress& node = nodes[static_cast<std::size_t>(c->index) % nodes.size()];
+    asio::post(loops.at(c->index), [&, c = c.get(), node] {
+      c->connect(node.host, node.port, onFrame, [&](LoadClient&, const std::string&) { ++failures; });
+    });
+  }
+  // Each player in a room of two counts once when the room fills: the joiner on Joined, the
+  // one waiting on PlayerEntered.
+  waitFor(progress, 30, [&] { return seatedPairs >= s.searches; },
+          [&] { return std::to_string(seatedPairs) + " of " + std::to_string(s.searches) + " seated in pairs"; });
+  progress.finish();
+  std::lock_guard guard(lock);
+  int roomsOfTwo = 0, other = 0, twice = 0;
+  for (const auto& [room, who] : members) (who.size() == 2 ? roomsOfTwo : other) += 1;
+  for (const auto& [who, rooms] : roomsOf) twice += rooms.size() > 1;
+  std::printf("%d searches over %zu nodes: %zu rooms, %d of two, %d of another size, %d redirects; "
+              "players matched twice: %d, rooms that saw a third player: %d, lost connections: %llu\n",
+              s.searches, nodes.size(), members.size(), roomsOfTwo, other, redirects.load(), twice, thirds,
+              static_cast<unsigned long long>(failures.load()));
+  loops.stop();
+  return roomsOfTwo * 2 == s.searches && other == 0 && twice == 0 && thirds == 0 ? 0 : 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What a run of the load tool is asked to do; every bound is checked before anything starts.
+struct LoadSettings {
+  std::string mode = "latency";
+  std::string host = "127.0.0.1";
+  int port = 7650;
+  int rooms = 100;
+  double rate = 5.0;
+  int burst = 5;
+  double burstEvery = 10.0;
+  double seconds = 10.0;
+  double warmup = 2.0;
+  int threads = 4;
+  int serverCpu = -1;
+  int connections = 1000;
+  int relayPid = 0;
+  int searches = 1000;
+  int window = 32;
+  std::vector<std::string> nodes;
+  std::string redis;
+};
+
+// The measurements of tools/relay-load, one per mode; each prints its figures and returns the
+// exit code.
+class LoadRuns {
+ public:
+  // The relay's added latency against a plain TCP ping-pong at the same load.
+  static int latency(const LoadSettings& settings);
+  // The most calls a second the relay forwards, next to Redis pub/sub on the same fan-out.
+  static int throughput(const LoadSettings& settings);
+  // The relay's memory per idle connection.
+  static int idle(const LoadSettings& settings);
+  // Many searches at once across nodes: rooms of two, nobody matched twice.
+  static int matchmaking(const LoadSettings& settings);
+};

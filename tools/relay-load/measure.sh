@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Measures every goal of the relay in one run on this machine and prints the figures for
+# docs/relay.md. Each relay and Redis runs pinned to a core of its own; the load tool and the
+# ping-pong yardstick run beside them. Real-time priority (chrt) keeps the machine's other work
+# from standing in the measurement; it needs root, and is skipped without it.
+#   tools/relay-load/measure.sh [BUILD_DIR]      (default: build)
+#   ROOMS=5000 SECONDS_MEASURED=30 RELAY_CPU=3 REDIS_CPU=4 TOOL_CPUS=5-14 to change the run
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+relay=$build/server/relay/stackfall-relay
+load=$build/tools/relay-load/relay-load
+rooms=${ROOMS:-5000}
+seconds=${SECONDS_MEASURED:-30}
+relay_cpu=${RELAY_CPU:-3}
+redis_cpu=${REDIS_CPU:-4}
+tool_cpus=${TOOL_CPUS:-5-14}
+rt=()
+[ "$(id -u)" -eq 0 ] && rt=(chrt -f 10)
+ulimit -n "$(ulimit -Hn)"
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+pids=()
+stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap stop_all EXIT
+start() { "$@" >/dev/null 2>&1 & last=$!; pids+=("$last"); }
+wait_port() { for _ in $(seq 100); do (echo >/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return; sleep 0.05; done; echo "nothing on port $1" >&2; exit 1; }
+
+echo "== machine: $(nproc) cores, $(uname -r); relay on CPU $relay_cpu, Redis on CPU $redis_cpu, load tool on $tool_cpus"
+tool=("${rt[@]}" taskset -c "$tool_cpus" "$load")
+
+port=$(free_port)
+start "${rt[@]}" taskset -c "$relay_cpu" "$relay" --port "$port" --max-connections 20000
+pid=$last
+wait_port "$port"
+echo "== 1. latency: $rooms rooms, 5 calls a second per player"
+"${tool[@]}" latency --port "$port" --rooms "$rooms" --seconds "$seconds" --threads 8 --server-cpu "$relay_cpu" 2>/dev/null || true
+echo "== 3. memory per idle connection"
+"${tool[@]}" idle --port "$port" --connections 10000 --relay-pid "$pid" 2>/dev/null || true
+kill "$pid"
+
+redis_port=$(free_port)
+start "${rt[@]}" taskset -c "$redis_cpu" redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no
+wait_port "$redis_port"
+port=$(free_port)
+start "${rt[@]}" taskset -c "$relay_cpu" "$relay" --port "$port" --call-rate 1000000 --call-burst 1000000
+pid=$last
+wait_port "$port"
+echo "== 2. most calls a second on one core, against Redis pub/sub"
+"${tool[@]}" throughput --port "$port" --rooms 100 --seconds 10 --threads 10 --window 64 --redis "127.0.0.1:$redis_port" 2>/dev/null || true
+kill "$pid"
+
+east=$(free_port)
+west=$(free_port)
+start "$relay" --port "$east" --redis "127.0.0.1:$redis_port" --node-id east
+start "$relay" --port "$west" --redis "127.0.0.1:$redis_port" --node-id west
+wait_port "$east"
+wait_port "$west"
+echo "== 4. two nodes on one Redis: 1000 searches at once"
+"${tool[@]}" match --nodes "127.0.0.1:$east,127.0.0.1:$west" --searches 1000 2>/dev/null || true
