@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -63,13 +64,19 @@ std::set<std::string> ownersOf(const std::string& soname) {
   return owners;
 }
 
-// The .deb of this build, unpacked into a temporary root of its own as dpkg would lay it out.
+// The .deb of this build, or the one STACKFALL_DEB names (CI checks the Release package with
+// it), unpacked into a temporary root of its own as dpkg would lay it out.
+fs::path packageUnderTest() {
+  if (const char* given = std::getenv("STACKFALL_DEB")) return given;
+  const std::string arch = runCommand("dpkg --print-architecture").output;
+  return fs::path(STACKFALL_PACKAGE_DIR) /
+         ("stackfall_" + std::string(STACKFALL_VERSION) + "_" + arch.substr(0, arch.find('\n')) + ".deb");
+}
+
 class PackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string arch = runCommand("dpkg --print-architecture").output;
-    deb = fs::path(STACKFALL_PACKAGE_DIR) / ("stackfall_" + std::string(STACKFALL_VERSION) + "_" +
-                                             arch.substr(0, arch.find('\n')) + ".deb");
+    deb = packageUnderTest();
     ASSERT_TRUE(fs::is_regular_file(deb)) << deb << " was not made";
     fs::create_directories(root);
     const CommandRun unpacked = runCommand("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root));
