@@ -203,9 +203,10 @@ TEST_F(PackageTest, DesktopEntryAndAppStreamMetadataValidate) {
       runCommand("desktop-file-validate " + shellQuoted(installed("usr/share/applications/" + kAppId + ".desktop")));
   EXPECT_EQ(desktop.code, 0) << desktop.output;
   EXPECT_EQ(desktop.output, "") << "hints and warnings count too";
-  const CommandRun metainfo = runCommand("appstreamcli validate --no-net --no-color " +
-                                         shellQuoted(installed("usr/share/metainfo/" + kAppId + ".metainfo.xml")));
+  // The whole installed tree, so that the metadata is checked against the menu entry it names.
+  const CommandRun metainfo = runCommand("appstreamcli validate-tree --no-net --no-color " + shellQuoted(root));
   EXPECT_EQ(metainfo.code, 0) << metainfo.output;
+  EXPECT_EQ(metainfo.output.find("no-metadata-found"), std::string::npos) << metainfo.output;
 }
 
 TEST_F(PackageTest, LintianFindsNoErrors) {
