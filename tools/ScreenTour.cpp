@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ServiceScreens.h"
 #include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
 #include "art/Fonts.h"
@@ -17,23 +18,16 @@
 #include "modes/missionManager.h"
 #include "platform/Assets.h"
 #include "platform/ClipLibrary.h"
-#include "platform/PngCodec.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/null/HeadlessRuntime.h"
-#include "platform/sdl/OffscreenRenderer.h"
 #include "services/local/HouseAdNetwork.h"
 
 namespace {
 
 bool shoot(sf::HeadlessRuntime& rt, art::Fonts& fonts, const std::string& dir, const std::string& name) {
-  const sf::Image image = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
-  const std::string path = dir + "/" + name + ".png";
-  std::string error = "nothing was drawn";
-  const bool ok = !image.empty() && sf::PngCodec::write(path, image, error);
-  std::printf("%s %s%s\n", ok ? "wrote" : "FAILED", path.c_str(), ok ? "" : (": " + error).c_str());
-  return ok;
+  return shootScreen(rt.engine(), fonts, dir, name);
 }
 
 class Tour {
@@ -249,5 +243,6 @@ int main(int argc, char** argv) {
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
-  return classic != 0 ? classic : stage;
+  const bool services = shootServiceScreens(fonts, argv[1]);
+  return classic != 0 ? classic : stage != 0 ? stage : services ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "app/MoreLayout.h"
 #include "app/SceneRegistry.h"
+#include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
 #include "art/SoundGenerator.h"
@@ -62,24 +63,11 @@ void loadConfig(const std::string& assetsDir, const std::string& dataDir) {
   AdsManager::units = {loaded.config.ads.interstitial, loaded.config.ads.reward, loaded.config.ads.rewardContinue};
 }
 
-// What the game registered with the game-services platform, with the titles its screens show.
-LocalGameServices::Registration registration() {
-  return {{{ServiceIds::leaderboard_level, "Highest stage", ""},
-           {ServiceIds::leaderboard_arcade, "Arcade", ""},
-           {ServiceIds::leaderboard_classic, "Classic", ""},
-           {ServiceIds::leaderboard_multi, "Battle points", ""}},
-          {{ServiceIds::achievement_score_3000arcade_mode, "Arcade 3000", "Score 3000 in one arcade game"},
-           {ServiceIds::achievement_score_5000arcade_mode, "Arcade 5000", "Score 5000 in one arcade game"},
-           {ServiceIds::achievement_score_10000arcade_mode, "Arcade 10000", "Score 10000 in one arcade game"},
-           {ServiceIds::achievement_score_30000arcade_mode, "Arcade 30000", "Score 30000 in one arcade game"},
-           {ServiceIds::achievement_score_50000arcade_mode, "Arcade 50000", "Score 50000 in one arcade game"}}};
-}
-
 std::string cloudDirectory(const std::optional<std::string>& option, const std::string& dataDir) {
   const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
   std::string error;
   if (!dir.empty() && sf::DataDir::create(dir, error)) return dir;
-  sf::Log::line(dir.empty() ? "no cloud directory could be found" : error);
+  sf::Log::line(dir.empty() ? "no cloud directory could be found; saved games are unavailable" : error);
   return dir;
 }
 
@@ -168,12 +156,15 @@ int GameApp::run() {
   }
   loadConfig(sf::Assets::root(), haveDir ? dataDir : std::string());
   // The game-services platform keeps its profile apart from the game's settings.
-  sf::SqlitePrefs profile(dataDir + "/game-services",
+  // Without a data directory the profile, like the settings, lives in memory for the run.
+  sf::SqlitePrefs profile(haveDir ? dataDir + "/game-services" : std::string(),
                          shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
   const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
-  sf::SharedLeaderboard boards(cloudDir + "/leaderboards.db");
-  sf::SavedGameFolder saves(cloudDir + "/saves");
-  LocalGameServices gameServices(profile, boards, saves, registration());
+  // Without a cloud folder the boards are a scratch file SQLite removes at the end, and no save
+  // can be made.
+  sf::SharedLeaderboard boards(cloudDir.empty() ? std::string() : cloudDir + "/leaderboards.db");
+  sf::SavedGameFolder saves(cloudDir.empty() ? std::string() : cloudDir + "/saves");
+  LocalGameServices gameServices(profile, boards, saves, ServiceRegistration::local());
   sf::Services::setGameServices(&gameServices);
   LocalToaster toaster;
   sf::Services::setToaster(&toaster);

@@ -185,6 +185,16 @@ std::optional<std::string> ConfigFile::apply(const std::string& text, const std:
     const auto detail = what.find("syntax error");
     return located(fileName, at.line, at.member,
                    "not valid JSON (" + (detail == std::string::npos ? what : what.substr(detail)) + ")");
+  } catch (const Json::out_of_range& error) {
+    // A number too large for any type; the reader names it but keeps no position, so the
+    // number itself is looked for.
+    const std::string what = error.what();
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
+    const auto found = number.empty() ? std::string::npos : text.find(number);
+    const Position at = scan(text, found == std::string::npos ? 0 : found, nullptr);
+    return located(fileName, at.line, at.member, "a number too large to read (" + number + ")");
   }
   if (!document.is_object()) return located(fileName, 1, "", "expected an object, found " + kindOf(document));
   GameConfig changed = config;

@@ -22,17 +22,23 @@ struct GameConfig {
     std::array<std::string, 5> arcadeAchievements = {
         "stackfall.achievement.arcade3000", "stackfall.achievement.arcade5000", "stackfall.achievement.arcade10000",
         "stackfall.achievement.arcade30000", "stackfall.achievement.arcade50000"};
+
+    bool operator==(const GameServiceIds&) const = default;
   } gameServices;
 
   struct AdUnitIds {
     std::string interstitial = "stackfall-interstitial";
     std::string reward = "stackfall-reward";
     std::string rewardContinue = "stackfall-reward-continue";
+
+    bool operator==(const AdUnitIds&) const = default;
   } ads;
 
   struct StoreAddresses {
     std::string developerPage = "market://dev?id=Ambertide";
     std::string appPage = "market://details?id=com.ambertide.stackfall";
+
+    bool operator==(const StoreAddresses&) const = default;
   } store;
 
   struct MoreGames {
@@ -47,17 +53,25 @@ struct GameConfig {
         "com.ambertide.skyhopper"};
     // What the test entry of the panel reports as installed.
     std::string testInstalled = "com.ambertide.marblerun,com.ambertide.gemswap";
+
+    bool operator==(const MoreGames&) const = default;
   } moreGames;
 
   struct Relay {
     std::string address;  // host:port of the multiplayer relay; empty for the built-in one
+
+    bool operator==(const Relay&) const = default;
   } relay;
 
   struct LevelServer {
     std::string folderUrl;  // the level server's folder of stage files, for test builds
+
+    bool operator==(const LevelServer&) const = default;
   } levelServer;
 
   // The configuration of this run; the built-in values until the app sets it.
+  bool operator==(const GameConfig&) const = default;
+
   static const GameConfig& current();
   static void setCurrent(const GameConfig& config);
 };

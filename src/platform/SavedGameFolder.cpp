@@ -95,7 +95,7 @@ std::string SavedGameFolder::pathOf(const Copy& copy, const char* extension) con
 
 std::vector<SavedGameFolder::Copy> SavedGameFolder::copies(const std::string& name) const {
   std::vector<Copy> found;
-  if (!isValidName(name)) return found;
+  if (dir_.empty() || !isValidName(name)) return found;
   std::error_code failure;
   for (const auto& entry : fs::directory_iterator(fs::path(dir_) / name, failure)) {
     if (entry.path().extension() != ".meta" || !entry.is_regular_file(failure)) continue;
@@ -124,6 +124,7 @@ std::optional<SavedGameFolder::Copy> SavedGameFolder::resolve(const std::string&
 std::vector<SavedGameFolder::Copy> SavedGameFolder::games(ConflictResolutionStrategy strategy) {
   std::vector<Copy> found;
   std::error_code failure;
+  if (dir_.empty()) return found;
   for (const auto& entry : fs::directory_iterator(dir_, failure)) {
     if (!entry.is_directory(failure)) continue;
     if (auto copy = resolve(entry.path().filename().string(), strategy)) found.push_back(*copy);
@@ -138,6 +139,10 @@ std::optional<SavedGameFolder::Copy> SavedGameFolder::commit(const Copy& replace
                                                              const std::vector<std::uint8_t>& data,
                                                              const std::optional<std::vector<std::uint8_t>>& cover,
                                                              std::string& error) {
+  if (dir_.empty()) {
+    error = "there is no cloud folder on this run";
+    return std::nullopt;
+  }
   if (!isValidName(replaced.name)) {
     error = "\"" + replaced.name + "\" is no name for a saved game";
     return std::nullopt;

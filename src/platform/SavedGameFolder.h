@@ -24,6 +24,7 @@ class SavedGameFolder {
     long long modifiedMillis = 0;
   };
 
+  // An empty dir is no folder: nothing is listed and every commit is refused.
   explicit SavedGameFolder(std::string dir) : dir_(std::move(dir)) {}
   const std::string& dir() const { return dir_; }
 

@@ -4,15 +4,18 @@
 #include <cctype>
 
 #include "core/Progress.h"
+#include "core/StoredKeys.h"
 #include "core/Vars.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/PngCodec.h"
+#include "platform/Relay.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Services.h"
 #include "platform/Toaster.h"
 #include "services/SaveText.h"
 #include "services/ServiceIds.h"
+#include "services/StateLoader.h"
 
 namespace {
 
@@ -28,37 +31,7 @@ void logLines(int count, char mark, std::size_t width) {
   for (int i = 0; i < count; ++i) sf::Log::line(std::string(width, mark));
 }
 
-SaveValues currentValues() {
-  SaveValues values;
-  values.bgm = Vars::bgm;
-  values.snd = Vars::snd;
-  values.controllType = Vars::controllType;
-  values.hand = Vars::hand;
-  values.goldCount = Vars::goldCount;
-  values.rotae = Vars::rotae;
-  // The two lists travel as they were last stored, not as the arrays in memory hold them.
-  values.buyBlock = store().getString("buyBlock");
-  values.selectBlock = Vars::selectBlock;
-  values.clearLevel = store().getString("clearLevel");
-  values.arcadeBestScore = Vars::arcadeBestScore;
-  values.classicBestScore = Vars::classicBestScore;
-  values.multiWin = Vars::multiWin;
-  values.multiLose = Vars::multiLose;
-  values.multiPoint = Vars::multiPoint;
-  return values;
-}
-
-void storeRestored(const SaveValues& values) {
-  for (const SaveText::Member& member : SaveText::members()) {
-    if (member.number) {
-      store().setInt(member.storedKey, values.*member.number);
-    } else {
-      store().setString(member.storedKey, values.*member.list);
-    }
-  }
-}
-
-// Every achievement of the arcade score tiers, lowest first.
+// The arcade scores that earn an achievement, lowest first.
 constexpr std::array<int, 5> arcadeTiers = {3000, 5000, 10000, 30000, 50000};
 
 }  // namespace
@@ -91,7 +64,7 @@ NativeManager::~NativeManager() { Progress::setReports(nullptr); }
 void NativeManager::Init() {
   Progress::setReports(this);
   if (sf::GameServices* services = platform()) services->activate({.enableSavedGames = true, .debugLog = true});
-  autoLogin = store().getInt("autoLogin");
+  autoLogin = store().getInt(StoredKeys::autoLogin);
   if (autoLogin == 1 && !isLogin) login();
   getCountryCode();
 }
@@ -117,7 +90,7 @@ void NativeManager::login() {
 void NativeManager::logedIn() {
   sf::Log::line("logedIn=================");
   autoLogin = 1;
-  store().setInt("autoLogin", 1);
+  Progress::setAutoLogin(true);
   isLogin = true;
   if (!isFirst) {
     isFirst = true;
@@ -131,17 +104,16 @@ void NativeManager::reportFirstSignIn() {
   sendArcade(Vars::arcadeBestScore);
   sendClassic(Vars::classicBestScore);
   sendMulti(Vars::multiPoint);
-  if (store().getInt("loadGame") < 1) {
-    store().setInt("loadGame", 1);
+  if (store().getInt(StoredKeys::loadGame) < 1) {
+    Progress::markRestoreOffered();
     gameLoad();
   }
-  // The battle asks userName() for its nickname when it connects.
-  sf::Log::line("player " + userName());
+  if (sf::Relay* relay = sf::Engine::current().relay()) relay->setNickname(userName());
 }
 
 void NativeManager::logedOut() {
   autoLogin = 0;
-  store().setInt("autoLogin", 0);
+  Progress::setAutoLogin(false);
   isLogin = false;
 }
 
@@ -299,7 +271,7 @@ sf::Image NativeManager::getScreenshot() {
 }
 
 std::vector<std::uint8_t> NativeManager::GetBytes() {
-  const std::string text = SaveText::build(currentValues());
+  const std::string text = SaveText::build(Progress::saved());
   sf::Log::line("save:" + text);
   return SaveText::encode(text);
 }
@@ -347,8 +319,8 @@ bool NativeManager::setLoadData() {
     return false;
   }
   showToast("LOAD COMPLETE");
-  storeRestored(*parsed.values);
-  Vars::loadVars();
+  Progress::restore(*parsed.values);
+  StateLoader::loadVars();
   loadScene("TITLE");
   return true;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Values = SaveValues;
+using Values = SavedProgress;
 
 bool isDecimalInt(const std::string& text, int& value) {
   const char* first = text.data();
@@ -100,25 +100,25 @@ std::uint32_t nextCodePoint(const std::string& text, std::size_t& i) {
 
 const std::vector<SaveText::Member>& SaveText::members() {
   static const std::vector<Member> table = {
-      {"bgm", "bgm", &Values::bgm, nullptr},
-      {"snd", "snd", &Values::snd, nullptr},
-      {"controllType", "controllType", &Values::controllType, nullptr},
-      {"hand", "hand", &Values::hand, nullptr},
-      {"goldCount", "gold", &Values::goldCount, nullptr},
-      {"rotae", "rotae", &Values::rotae, nullptr},
-      {"buyBlock", "buyBlock", nullptr, &Values::buyBlock},
-      {"selectBlock", "selectBlock", &Values::selectBlock, nullptr},
-      {"clearLevel", "clearLevel", nullptr, &Values::clearLevel},
-      {"arcadeBestScore", "arcadeBestScore", &Values::arcadeBestScore, nullptr},
-      {"classicBestScore", "classicBestScore", &Values::classicBestScore, nullptr},
-      {"multiWin", "multiWin", &Values::multiWin, nullptr},
-      {"multiLose", "multiLose", &Values::multiLose, nullptr},
-      {"multiPoint", "multiPoint", &Values::multiPoint, nullptr},
+      {"bgm", &Values::bgm, nullptr},
+      {"snd", &Values::snd, nullptr},
+      {"controllType", &Values::controllType, nullptr},
+      {"hand", &Values::hand, nullptr},
+      {"goldCount", &Values::goldCount, nullptr},
+      {"rotae", &Values::rotae, nullptr},
+      {"buyBlock", nullptr, &Values::buyBlock},
+      {"selectBlock", &Values::selectBlock, nullptr},
+      {"clearLevel", nullptr, &Values::clearLevel},
+      {"arcadeBestScore", &Values::arcadeBestScore, nullptr},
+      {"classicBestScore", &Values::classicBestScore, nullptr},
+      {"multiWin", &Values::multiWin, nullptr},
+      {"multiLose", &Values::multiLose, nullptr},
+      {"multiPoint", &Values::multiPoint, nullptr},
   };
   return table;
 }
 
-std::string SaveText::build(const SaveValues& values) {
+std::string SaveText::build(const SavedProgress& values) {
   std::string text = "{";
   for (const Member& member : members()) {
     if (text.size() > 1) text += ',';
@@ -132,7 +132,7 @@ SaveText::Parsed SaveText::parse(const std::string& text) {
   std::string error;
   const auto json = sf::JsonReader::parse(text, error);
   if (!json) return {std::nullopt, error};
-  SaveValues values;
+  SavedProgress values;
   for (const Member& member : members()) {
     if (!json->has(member.name)) return {std::nullopt, std::string("\"") + member.name + "\" is missing"};
     const auto value = json->text(member.name);

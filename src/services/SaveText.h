@@ -4,45 +4,27 @@
 #include <string>
 #include <vector>
 
-// The fourteen values a cloud save carries.
-struct SaveValues {
-  int bgm = 0;
-  int snd = 0;
-  int controllType = 0;
-  int hand = 0;
-  int goldCount = 0;
-  int rotae = 0;
-  std::string buyBlock;
-  int selectBlock = 0;
-  std::string clearLevel;
-  int arcadeBestScore = 0;
-  int classicBestScore = 0;
-  int multiWin = 0;
-  int multiLose = 0;
-  int multiPoint = 0;
+#include "core/SavedProgress.h"
 
-  bool operator==(const SaveValues&) const = default;
-};
 
 // The text of a cloud save: one JSON object of fourteen string members in a fixed order, kept
 // as UTF-16 little-endian bytes. A text read back is checked whole before anything is used, so
 // a damaged save can never apply half of itself.
 class SaveText {
  public:
-  // One member: its name in the text, the stored key it is restored to, and where it lives in
-  // SaveValues (a number or a comma-terminated list).
+  // One member: its name in the text and where it lives in SavedProgress (a number or a
+  // comma-terminated list).
   struct Member {
     const char* name;
-    const char* storedKey;
-    int SaveValues::*number;
-    std::string SaveValues::*list;
+    int SavedProgress::*number;
+    std::string SavedProgress::*list;
   };
   static const std::vector<Member>& members();
 
-  static std::string build(const SaveValues& values);
+  static std::string build(const SavedProgress& values);
 
   struct Parsed {
-    std::optional<SaveValues> values;
+    std::optional<SavedProgress> values;
     std::string error;  // why the text was refused, when it was
   };
   static Parsed parse(const std::string& text);

@@ -13,7 +13,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-30}
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(PngDecodeFuzz StoredSettingsFuzz AppOptionsFuzz SqliteStoreFuzz LevelFileFuzz RelayFrameFuzz RoomHubFuzz)
+if [ ${#names[@]} -eq 0 ]; then
+  for source in "$root"/tests/fuzz/*Fuzz.cpp; do names+=("$(basename "$source" .cpp)"); done
+fi
 
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER=clang -DSTACKFALL_FUZZ=ON -DSTACKFALL_WERROR=ON >/dev/null

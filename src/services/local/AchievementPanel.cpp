@@ -24,9 +24,10 @@ void AchievementPanel::build() {
     icon.setSize(72, 72);
     // A locked achievement shows its trophy dimmed, as platforms do.
     icon.color = row.unlocked ? sf::Color{1, 1, 1, 1} : sf::Color{0.35f, 0.35f, 0.4f, 0.6f};
-    text("Achievement" + suffix, row.title, -150, y + 20, 30, sf::Label::Align::Left).setSize(300, 40);
-    text("About" + suffix, row.description, -150, y - 22, 22, sf::Label::Align::Left).setSize(300, 30);
-    text("State" + suffix, row.unlocked ? "UNLOCKED" : "LOCKED", 190, y, 24);
+    // Left-aligned text starts at the left edge of its box: the boxes begin right of the icon.
+    text("Achievement" + suffix, row.title, 30, y + 20, 30, sf::Label::Align::Left).setSize(360, 40);
+    text("About" + suffix, row.description, 30, y - 22, 21, sf::Label::Align::Left).setSize(360, 30);
+    text("State" + suffix, row.unlocked ? "UNLOCKED" : "LOCKED", 200, y + 24, 20);
     y -= 122;
   }
   addButton("SignOutBtn", "btn_red", "SIGN OUT", -130, -400, "signOutBtn");

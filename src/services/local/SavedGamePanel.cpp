@@ -68,8 +68,10 @@ void SavedGamePanel::addEntry(const sf::SavedGame& game, int index, float y) {
   entry.gameObject().getComponent<sf::Sprite>()->setSize(540, entryHeight - 20);
   entry.gameObject().getComponent<sf::Sprite>()->color = {0.86f, 0.88f, 0.97f, 1};
   auto& cover = uikit::sprite(gameObject(), "Cover" + suffix, coverSprite(game, index), 0, y + 40, depth + 3);
-  const float aspect = cover.spriteName == "white" ? 0.4f : static_cast<float>(cover.height()) / std::max(1.0f, cover.width());
-  cover.setSize(500, std::min(170.0f, 500.0f * aspect));
+  // The picture keeps its shape inside a 500 x 180 box.
+  const float aspect = cover.spriteName == "white" ? 0.36f : cover.height() / std::max(1.0f, cover.width());
+  const float width = std::min(500.0f, 180.0f / aspect);
+  cover.setSize(width, width * aspect);
   if (cover.spriteName == "white") cover.color = {0.7f, 0.72f, 0.8f, 1};
   text("Description" + suffix, game.description, 0, y - 80, 30);
   text("Saved" + suffix, "saved " + localTime(game.lastModifiedMillis), 0, y - 116, 22);

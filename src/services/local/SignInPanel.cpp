@@ -33,12 +33,12 @@ void SignInPanel::build() {
   askingName_ = name_.empty();
   text("Platform", "Stackfall game services", 0, 300, 28);
   if (askingName_) {
-    text("Ask", "Choose the name other players see", 0, 170, 32);
+    text("Ask", "Choose the name other players see", 0, 170, 29);
     auto& box = uikit::sprite(gameObject(), "NameBox", "white", 0, 60, depth + 2);
     box.setSize(480, 90);
     box.color = {0.86f, 0.88f, 0.97f, 1};
     field_ = &text("Name", "", 0, 60, 44);
-    text("Hint", "Type it on the keyboard, up to 16 letters", 0, -50, 26);
+    text("Hint", "Type it on the keyboard, up to 16 letters", 0, -50, 24);
   } else {
     text("Ask", "Sign in again as", 0, 170, 32);
     field_ = &text("Name", name_, 0, 80, 48);

@@ -30,8 +30,8 @@ class StripedScreen : public sf::ScreenCapture {
   }
 };
 
-SaveValues sampleValues() {
-  SaveValues values;
+SavedProgress sampleValues() {
+  SavedProgress values;
   values.bgm = 1;
   values.goldCount = 0;
   values.rotae = 1;

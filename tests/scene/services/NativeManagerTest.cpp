@@ -4,6 +4,7 @@
 #include "services/SaveText.h"
 #include "services/ServiceIds.h"
 #include "support/FakeGameServices.h"
+#include "support/FakeRelay.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ TEST_F(NativeManagerTest, AnEarlierSignInSignsInAgainAtStart) {
   EXPECT_EQ(platform.signInRequests, 1);
   settle();
   EXPECT_TRUE(services.isConnected());
+}
+
+TEST_F(NativeManagerTest, TheFirstSignInGivesTheRelayThePlayersName) {
+  FakeRelay relay;
+  scene.rt.engine().setRelay(&relay);
+  platform.name = "Mia";
+  NativeManager& services = scene.start();
+  services.login();
+  settle();
+  scene.rt.engine().setRelay(nullptr);
+  EXPECT_EQ(relay.nickname(), "Mia");
 }
 
 TEST_F(NativeManagerTest, TheFourBestsAreReportedOncePerRunEvenAfterSigningOutAndIn) {
@@ -118,20 +130,6 @@ TEST_F(NativeManagerTest, TheDisplaysAndTheBattleNeedAPlayerAndAskForASignInInst
   settle();
   services.openAchivement();
   EXPECT_EQ(platform.achievementShows, 1);
-}
-
-TEST_F(NativeManagerTest, TheZeroKeyErasesTheStoredSettingsOnlyWithDebugKeys) {
-  scene.start();
-  prefs().setInt("gold", 120);
-  Vars::goldCount = 120;
-  scene.rt.tapKey(sf::Key::Alpha0);
-  EXPECT_EQ(prefs().getInt("gold"), 120) << "a stray key press keeps the progress";
-  NativeManager::debugKeys = true;
-  scene.rt.tapKey(sf::Key::Alpha0);
-  NativeManager::debugKeys = false;
-  EXPECT_FALSE(prefs().hasKey("gold"));
-  EXPECT_EQ(Vars::goldCount, 120) << "memory keeps its values until the next start";
-  EXPECT_TRUE(scene.logged("DeleteAll"));
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST_F(SdlEventPumpTest, KeysAndControllerButtonsReachTheGameKeys) {
       {SDLK_LEFT, sf::Key::Left},        {SDLK_RIGHT, sf::Key::Right},        {SDLK_UP, sf::Key::Up},
       {SDLK_DOWN, sf::Key::Down},        {SDLK_LSHIFT, sf::Key::LeftShift},   {SDLK_RSHIFT, sf::Key::RightShift},
       {SDLK_SPACE, sf::Key::Space},      {SDLK_ESCAPE, sf::Key::Escape},      {SDLK_AC_BACK, sf::Key::Escape},
-      {SDLK_0, sf::Key::Alpha0},         {SDLK_KP_0, sf::Key::Alpha0},
+      {SDLK_0, sf::Key::Alpha0},         {SDLK_KP_0, sf::Key::Alpha0},        {SDLK_BACKSPACE, sf::Key::Backspace},
+      {SDLK_RETURN, sf::Key::Return},    {SDLK_KP_ENTER, sf::Key::Return},
   };
   for (const auto& [sdlKey, key] : keys) {
     SCOPED_TRACE(SDL_GetKeyName(sdlKey));
@@ -92,6 +93,19 @@ TEST_F(SdlEventPumpTest, KeysAndControllerButtonsReachTheGameKeys) {
     frame();
     EXPECT_FALSE(input().getKey(key));
   }
+}
+
+TEST_F(SdlEventPumpTest, TypedTextIsTheFramesTextInOrderAndLastsOneFrame) {
+  for (const char* text : {"M", "i", "\xea\xb0\x80"}) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    pump.handle(event);
+  }
+  frame();
+  EXPECT_EQ(input().typedText(), "Mi\xea\xb0\x80");
+  frame();
+  EXPECT_EQ(input().typedText(), "");
 }
 
 TEST_F(SdlEventPumpTest, RepeatsOtherKeysAndF11PressNothing) {
