@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "art/FontLocator.h"
 #include "platform/PngCodec.h"
 #include "support/Command.h"
 
@@ -51,10 +52,10 @@ std::set<std::string> dependedPackages(const std::string& field) {
   return names;
 }
 
-// Every package on this system that holds a file named `soname`.
-std::set<std::string> ownersOf(const std::string& soname) {
+// Every package on this system that holds a file matching `pattern` (a path, or a glob).
+std::set<std::string> ownersOf(const std::string& pattern) {
   std::set<std::string> owners;
-  for (const std::string& line : lines(runCommand("dpkg -S " + shellQuoted("*/" + soname)).output)) {
+  for (const std::string& line : lines(runCommand("dpkg -S " + shellQuoted(pattern)).output)) {
     // "libc6:amd64, libc6:i386: /usr/lib/..." names each owner with its architecture.
     const std::size_t path = line.find(": /");
     if (path == std::string::npos) continue;
@@ -89,20 +90,20 @@ class PackageTest : public ::testing::Test {
     return value.substr(0, value.find_last_not_of('\n') + 1);
   }
   fs::path installed(const std::string& path) const { return root / path; }
+  bool dependsOnOneOf(const std::set<std::string>& packages) const {
+    const std::set<std::string> depends = dependedPackages(field("Depends"));
+    return std::any_of(packages.begin(), packages.end(), [&](const std::string& p) { return depends.count(p) > 0; });
+  }
 
   fs::path scratch = fs::temp_directory_path() / ("stackfall-package-" + std::to_string(::getpid()));
   fs::path root = scratch / "root";
   fs::path deb;
 };
 
-TEST_F(PackageTest, DependsOnEveryLibraryTheProgramLinksAndTheFontsItOpens) {
+TEST_F(PackageTest, DependsOnEveryLibraryTheProgramLinks) {
   EXPECT_EQ(field("Package"), "stackfall");
   EXPECT_EQ(field("Version"), STACKFALL_VERSION);
   EXPECT_EQ(field("Section"), "games");
-  const std::set<std::string> depends = dependedPackages(field("Depends"));
-  for (const char* font : {"fonts-dejavu-core", "fonts-nanum", "fonts-droid-fallback"}) {
-    EXPECT_TRUE(depends.count(font)) << font << " is missing from " << field("Depends");
-  }
   const CommandRun dynamic = runCommand("objdump -p " + shellQuoted(installed("usr/games/stackfall")));
   ASSERT_EQ(dynamic.code, 0) << dynamic.output;
   int needed = 0;
@@ -111,11 +112,20 @@ TEST_F(PackageTest, DependsOnEveryLibraryTheProgramLinksAndTheFontsItOpens) {
     std::string tag, soname;
     if (!(words >> tag >> soname) || tag != "NEEDED") continue;
     ++needed;
-    const std::set<std::string> owners = ownersOf(soname);
-    EXPECT_TRUE(std::any_of(owners.begin(), owners.end(), [&](const std::string& p) { return depends.count(p) > 0; }))
+    EXPECT_TRUE(dependsOnOneOf(ownersOf("*/" + soname)))
         << soname << " comes from none of the packages the .deb depends on: " << field("Depends");
   }
   EXPECT_GE(needed, 5) << "the program links SDL2, its mixer and fonts, SQLite and libpng at least";
+}
+
+// The fonts are files the game opens, which no linker sees: found here as the game finds them.
+TEST_F(PackageTest, DependsOnThePackagesOfTheFontsTheGameOpens) {
+  const art::FontLocator fonts;
+  for (art::FontFace face : {art::FontFace::Regular, art::FontFace::Bold, art::FontFace::Korean, art::FontFace::Japanese}) {
+    const auto path = fonts.path(face);
+    ASSERT_TRUE(path) << "this machine lacks a font the game draws with";
+    EXPECT_TRUE(dependsOnOneOf(ownersOf(*path))) << *path << " comes from none of the packages in " << field("Depends");
+  }
 }
 
 TEST_F(PackageTest, PutsTheProgramAssetsAndDesktopFilesWhereADesktopLooks) {
