@@ -12,7 +12,7 @@ packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libpng-dev zlib1g-dev
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                libhiredis-dev redis-server openssl
-               lintian desktop-file-utils appstream)
+               lintian desktop-file-utils appstream xvfb)
 case "${1:-}" in
   "") ;;
   --package) packages+=("${package_packages[@]}") ;;

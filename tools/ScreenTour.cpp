@@ -1,4 +1,4 @@
-// Walks the menus and plays the classic and stage scenes headless into each of their screens,
+// Walks the menus and plays the classic, stage and arcade scenes headless into each of their screens,
 // writing a picture of every one:
 //   stackfall_screens OUTPUT_DIR
 // The pictures in docs/screens are made by this program, so they always show the game as built.
@@ -13,6 +13,7 @@
 #include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
+#include "modes/ArcadeManager.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
 #include "modes/missionManager.h"
@@ -30,18 +31,64 @@ bool shoot(sf::HeadlessRuntime& rt, art::Fonts& fonts, const std::string& dir, c
   return shootScreen(rt.engine(), fonts, dir, name);
 }
 
-class Tour {
+// What every walk needs: a headless game with every scene, ads that always fill, and the
+// folder the pictures go to.
+class Walk {
  public:
-  Tour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
+  Walk(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)), ads_(alwaysFilled()) {
+    sf::Services::setAdNetwork(&ads_);
+    SceneRegistry::registerAll(rt_.engine().scenes());
+  }
+  ~Walk() { sf::Services::setAdNetwork(nullptr); }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
 
   bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
 
-  int run() {
+ protected:
+  // A fresh state on the game's own level files, with the gold and skin given.
+  void onOwnLevels(int gold, int skin) {
+    Vars::resetToInitial();
+    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
+    rt_.prefs().setInt("gold", gold);
+    rt_.prefs().setInt("selectBlock", skin);
+  }
+
+  // Both missions met, and a piece that parks ends the level.
+  static void meetMissionsAndPark(LevelSession& game) {
+    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
+    const int spawns = game.spawnCount;
+    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
+  }
+
+  // Stacks the board from fromRow to the top, one hole a row where stride puts it; the next
+  // piece cannot enter.
+  void stackToTheTop(BlockEngine& game, int fromRow, int stride) {
+    for (int row = fromRow; row < 20; ++row) {
+      for (int col = 0; col < 11; ++col) {
+        if (col != (row * stride) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+      }
+    }
+    rt_.advance(3.0f);
+  }
+
+  static HouseAdNetwork::Settings alwaysFilled() {
     HouseAdNetwork::Settings settings;
     settings.fillRate = 1.0f;
-    HouseAdNetwork ads(settings);
-    sf::Services::setAdNetwork(&ads);
-    SceneRegistry::registerAll(rt_.engine().scenes());
+    return settings;
+  }
+
+  art::Fonts& fonts_;
+  std::string dir_;
+  HouseAdNetwork ads_;
+  sf::HeadlessRuntime rt_;
+};
+
+class Tour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
     rt_.prefs().setInt("gold", 840);
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
@@ -72,7 +119,6 @@ class Tour {
     ok = rt_.pressButton("replayBtn") && ok;
     rt_.step(2);
     ok = shoot("house-ad") && ok;
-    sf::Services::setAdNetwork(nullptr);
     return ok ? 0 : 1;
   }
 
@@ -137,30 +183,17 @@ class Tour {
     rt_.advance(3.0f);
   }
 
-  art::Fonts& fonts_;
-  std::string dir_;
-  sf::HeadlessRuntime rt_;
 };
 
 // The stage scene on stage 3 of the game's own level files: the mission preview with the
 // slower-fall offer, play, the pause panel, the continue offer, the fail result, the bonus count, the clear
 // result and the review prompt.
-class StageTour {
+class StageTour : public Walk {
  public:
-  StageTour(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)) {}
-
-  bool shoot(const std::string& name) { return ::shoot(rt_, fonts_, dir_, name); }
+  using Walk::Walk;
 
   int run() {
-    Vars::resetToInitial();
-    HouseAdNetwork::Settings settings;
-    settings.fillRate = 1.0f;
-    HouseAdNetwork ads(settings);
-    sf::Services::setAdNetwork(&ads);
-    sf::Assets::setRoot(std::string(STACKFALL_SOURCE_DIR) + "/assets");
-    SceneRegistry::registerAll(rt_.engine().scenes());
-    rt_.prefs().setInt("gold", 20);
-    rt_.prefs().setInt("selectBlock", 5);
+    onOwnLevels(20, 5);
     rt_.prefs().setInt("nextTime", 4);
     // A first run of the scene lets the rewarded ads load, so the next one offers the slower fall.
     Vars::level = 3;
@@ -181,7 +214,7 @@ class StageTour {
     rt_.step(2);
     ok = shoot("stage-pause") && ok;
     ok = rt_.pressButton("resumeBtn") && ok;
-    stackToTheTop(*game);
+    stackToTheTop(*game, 4, 5);
     ok = shoot("stage-continue") && ok;
     ok = rt_.pressButton("continueCloseBtn") && ok;
     rt_.step(2);
@@ -189,7 +222,7 @@ class StageTour {
     Vars::playTime = 0;  // no interstitial before this attempt
     ok = rt_.pressButton("replayBtn") && ok;
     rt_.advance(3.3f);
-    clearTheStage(*game);
+    meetMissionsAndPark(*game);
     // The park's last wait and the clear's fanfare, then part of the count.
     rt_.advance(0.3f + 2.05f + 0.3f);
     ok = shoot("stage-bonus") && ok;
@@ -198,31 +231,73 @@ class StageTour {
     ok = rt_.pressButton("nextBtn") && ok;
     rt_.step(2);
     ok = shoot("stage-review") && ok;
-    sf::Services::setAdNetwork(nullptr);
     sf::Assets::setRoot("");
     return ok ? 0 : 1;
   }
 
- private:
-  void stackToTheTop(GameManager& game) {
-    for (int row = 4; row < 20; ++row) {
-      for (int col = 0; col < 11; ++col) {
-        if (col != (row * 5) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
+};
+
+// The stage list with 37 stages cleared, as it opens and after a long fling of the wheel.
+class SelectTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    Vars::resetToInitial();
+    rt_.prefs().setInt("gold", 840);
+    std::string cleared;
+    for (int i = 0; i < 37; ++i) cleared += "1,";
+    rt_.prefs().setString("clearLevel", cleared);
+    rt_.loadScene("STAGESELECT");
+    rt_.advance(1.0f);
+    bool ok = shoot("stage-select");
+    rt_.turnWheel(-100);
+    rt_.advance(12.0f);
+    ok = shoot("stage-select-far") && ok;
+    return ok ? 0 : 1;
+  }
+};
+
+// The arcade scene on the game's own arcade levels: play, the bonus count, the round result
+// after the third clear, and the continue offer of round 4.
+class ArcadeTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    onOwnLevels(20, 2);
+    rt_.prefs().setInt("arcadeBestScore", 5200);
+    rt_.loadScene("ARCADE");
+    rt_.advance(0.5f);
+    auto* game = rt_.component<ArcadeManager>(ArcadeManager::objectName);
+    bool ok = rt_.pressButton("bgBtn");
+    for (int round = 1; round <= 3; ++round) {
+      rt_.advance(1.5f);
+      if (round == 3) {
+        game->mManager->checkLine(2);
+        game->score += 2870;
+        game->showScore();
+        rt_.advance(0.5f);
+        ok = shoot("arcade-play") && ok;
       }
+      meetMissionsAndPark(*game);
+      // The park's last wait and the clear's fanfare, then part of the count.
+      rt_.advance(0.3f + 2.05f + 0.3f);
+      if (round == 3) ok = shoot("arcade-bonus") && ok;
+      rt_.advance(2.0f);
     }
-    rt_.advance(3.0f);
+    ok = shoot("arcade-result") && ok;
+    ok = rt_.pressButton("nextBtn") && ok;
+    // The interstitial before round 4, closed as soon as it lets the player.
+    rt_.advance(3.5f);
+    ok = rt_.pressButton("HouseAdClose") && ok;
+    rt_.advance(1.0f);
+    stackToTheTop(*game, 3, 4);
+    ok = shoot("arcade-continue") && ok;
+    sf::Assets::setRoot("");
+    return ok ? 0 : 1;
   }
 
-  // Both missions met, and a piece that parks ends the stage.
-  void clearTheStage(GameManager& game) {
-    game.mManager->missionClear_1 = game.mManager->missionClear_2 = true;
-    const int spawns = game.spawnCount;
-    while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
-  }
-
-  art::Fonts& fonts_;
-  std::string dir_;
-  sf::HeadlessRuntime rt_;
 };
 
 }  // namespace
@@ -243,6 +318,9 @@ int main(int argc, char** argv) {
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
+  const int select = SelectTour(fonts, argv[1]).run();
+  const int arcade = ArcadeTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  return classic != 0 ? classic : stage != 0 ? stage : services ? 0 : 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0) return 1;
+  return services ? 0 : 1;
 }

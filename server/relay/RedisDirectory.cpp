@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 
@@ -128,6 +129,16 @@ bool RedisDirectory::connect() {
     return false;
   }
   redisSetTimeout(context_, timeout);
+  // A Redis that asks for a password gets it from the environment, never from the command line.
+  if (const char* password = std::getenv("STACKFALL_RELAY_REDIS_PASSWORD"); password && *password) {
+    redisReply* reply = command("AUTH %s", password);
+    const bool refused = !reply || reply->type == REDIS_REPLY_ERROR;
+    release(reply);
+    if (refused) {
+      lostRedis("the password was refused");
+      return false;
+    }
+  }
   if (warnedDown_) std::fprintf(stderr, "stackfall-relay: Redis at %s:%d is back\n", host_.c_str(), port_);
   warnedDown_ = false;
   return true;

@@ -39,7 +39,8 @@ void RelayConnection::readPlain() {
     static thread_local std::array<char, 65536> shared;
     asio::error_code more;
     const std::size_t extra = self->socket_.read_some(asio::buffer(shared), more);
-    if (more && more != asio::error::would_block) return self->drop();
+    // What came before the end is still handled (a goodbye, say); the next read meets the end.
+    if (more && more != asio::error::would_block && more != asio::error::eof) return self->drop();
     self->read(std::string_view(shared.data(), more ? 0 : extra));
   });
 }

@@ -32,7 +32,8 @@ class RelayServer {
   double now() const;
 
   ServerOptions options_;
-  asio::io_context io_;
+  // One thread runs it all: asio may leave out the locking that several threads would need.
+  asio::io_context io_{1};
   asio::ip::tcp::acceptor acceptor_;
   asio::signal_set signals_;
   asio::steady_timer ticker_;

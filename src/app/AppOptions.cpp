@@ -40,6 +40,7 @@ bool applyFlag(const std::string& arg, AppOptions& options) {
   if (arg == "--version") return options.version = true;
   if (arg == "--headless") return options.headless = true;
   if (arg == "--fullscreen") return options.fullscreen = true;
+  if (arg == "--no-art-cache") return options.noArtCache = true;
   if (arg == "--test-build") return options.testBuild = true;
   if (arg == "--debug-keys") return options.debugKeys = true;
   return false;
@@ -69,6 +70,9 @@ const ValueOption valueOptions[] = {
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.screenshot = v; return {}; }},
     {"--render-skins",
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.renderSkins = v; return {}; }},
+    {"--replay", [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.replay = v; return {}; }},
+    {"--verify-replay",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> { o.verifyReplay = v; return {}; }},
     {"--seed",
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
        std::uint64_t seed = 0;
@@ -153,10 +157,15 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --font-dir DIR         look for the DejaVu fonts in DIR\n"
          "  --ads on|off           off makes every ad fail to load\n"
+         "  --no-art-cache         paint every picture and make every sound afresh, without\n"
+         "                         $XDG_CACHE_HOME/stackfall or ~/.cache/stackfall\n"
          "  --debug-keys           let the 0 key erase every stored setting (for testing)\n"
          "  --relay HOST:PORT      play battles through the relay at HOST:PORT\n"
          "                         (default 127.0.0.1:7650)\n"
-         "  --render-skins FILE    draw every block skin into FILE.png and exit\n";
+         "  --render-skins FILE    draw every block skin into FILE.png and exit\n"
+         "  --replay FILE          watch a replay (Space pause, Right step, Up/Down speed,\n"
+         "                         Shift play on from there); games are kept in DATA_DIR/replays\n"
+         "  --verify-replay FILE   play a replay headless and check it frame by frame\n";
 }
 
 std::string AppOptions::versionText() { return STACKFALL_VERSION; }

@@ -15,6 +15,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool adsOff = false;
+  bool noArtCache = false;
   bool testBuild = false;
   bool debugKeys = false;
   std::optional<std::string> dataDir;
@@ -25,6 +26,8 @@ struct AppOptions {
   std::optional<std::string> scene;
   std::optional<std::string> screenshot;
   std::optional<std::string> renderSkins;
+  std::optional<std::string> replay;
+  std::optional<std::string> verifyReplay;
   std::optional<std::uint64_t> seed;
   float advanceSeconds = 0.0f;
   int windowWidth = 0;

@@ -9,16 +9,14 @@
 namespace {
 
 using D = PlayFieldLayout;
-constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
-constexpr sf::Color pale{0.75f, 0.82f, 1.0f, 1.0f};
 
 void buildSideLabels(sf::GameObject& side, ClassicManager& game) {
   uikit::sprite(side, "scoreFrame", "score_frame", 0, -40, D::boardDepth).setSize(200, 156);
-  uikit::label(side, "scoreTitle", "SCORE", 0, 12, 20, D::boardDepth + 1, pale);
+  uikit::label(side, "scoreTitle", "SCORE", 0, 12, 20, D::boardDepth + 1, D::pale);
   game.scoreTxt = &uikit::label(side, "scoreTxt", "0", 0, -18, 34, D::boardDepth + 1);
   game.scoreTxt->setSize(200, 44);
-  uikit::label(side, "bestTitle", "BEST", 0, -58, 18, D::boardDepth + 1, pale);
-  game.bestScoreTxt = &uikit::label(side, "bestScoreTxt", "0", 0, -86, 26, D::boardDepth + 1, gold);
+  uikit::label(side, "bestTitle", "BEST", 0, -58, 18, D::boardDepth + 1, D::pale);
+  game.bestScoreTxt = &uikit::label(side, "bestScoreTxt", "0", 0, -86, 26, D::boardDepth + 1, D::gold);
   game.bestScoreTxt->setSize(200, 36);
   PlayPanels::goldCounter(side, game, 0, -170);
   uikit::button(side, "pauseBtn", "btn_pause", 0, -265, D::boardDepth + 1, &game.gameObject(), "pause");
@@ -46,11 +44,7 @@ void ClassicLayout::build(sf::GameObject& root) {
   game.boxPoint = &uikit::node(*game.controller, "boxPoint", 1000, 0);
   buildSideLabels(*parts.sideColumn, game);
   PlayPanels::readyImage(uiRoot, game);
-  // The shop opens from here, where play stands still, not over a running game.
-  PlayPanels::pause(uiRoot, game,
-                    {{"resumeBtn", "btn_resume", "RESUME", "resume"},
-                     {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
-                     {"homeBtn", "btn_home", "HOME", "home"}});
+  PlayPanels::pauseWithShop(uiRoot, game);
   PlayPanels::continueOffer(uiRoot, game, "The board is wiped,", "your score stays.");
   buildResult(uiRoot, game);
   game.shopPanel = [](sf::GameObject& parent) -> sf::GameObject& { return ShopLayout::build(parent); };

@@ -7,20 +7,25 @@
 #include <optional>
 
 #include "app/MoreLayout.h"
+#include "app/ReplayWatch.h"
 #include "app/SceneRegistry.h"
+#include "art/ArtCache.h"
 #include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
-#include "art/SoundGenerator.h"
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
 #include "platform/Assets.h"
+#include "platform/AtomicFile.h"
 #include "platform/ClipLibrary.h"
 #include "platform/ConfigFile.h"
 #include "platform/DataDir.h"
 #include "platform/DataDirLock.h"
 #include "platform/Log.h"
 #include "platform/PngCodec.h"
+#include "platform/RecordingAdNetwork.h"
+#include "platform/ReplayCodec.h"
+#include "platform/ReplayLibrary.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/SavedGameFolder.h"
@@ -36,6 +41,8 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindowRuntime.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
 #include "services/ServiceIds.h"
@@ -86,11 +93,19 @@ sf::RelaySettings relaySettings(const AppOptions& options) {
   return settings;
 }
 
-void generateArt(art::Fonts& fonts) {
-  auto sounds = std::async(std::launch::async, [] { art::SoundGenerator::generate(sf::ClipLibrary::shared()); });
-  art::SpriteGenerator::generate(sf::SpriteLibrary::shared(), fonts);
+// From the art cache when it holds this build's art, else painted and synthesized afresh.
+void generateArt(art::Fonts& fonts, bool useCache) {
+  art::ArtCache cache(useCache ? art::ArtCache::defaultDirectory() : std::string());
+  cache.fill(sf::SpriteLibrary::shared(), sf::ClipLibrary::shared(), fonts);
   MoreLayout::paintIcons(sf::SpriteLibrary::shared(), fonts);
-  sounds.get();
+}
+
+std::optional<sf::Replay> loadReplay(const std::string& path) {
+  std::string error;
+  const auto bytes = sf::AtomicFile::read(path, sf::ReplayCodec::maxBytes, error);
+  std::optional<sf::Replay> replay = bytes ? sf::ReplayCodec::decode(*bytes, error) : std::nullopt;
+  if (!replay) printLine("stackfall: cannot read the replay " + path + ": " + error);
+  return replay;
 }
 
 // The assets folder: --assets, else where the install put them beside the program (a game in
@@ -121,6 +136,13 @@ int GameApp::run() {
     return 1;
   }
   if (options_.renderSkins) return renderSkins(fonts);
+  // A replay plays on its own settings in memory: no data directory is opened or written.
+  if (options_.verifyReplay || options_.replay) {
+    sf::Assets::setRoot(findAssets(options_.assetsDir));
+    loadConfig(sf::Assets::root(), std::string());
+    generateArt(fonts, !options_.noArtCache);
+    return options_.verifyReplay ? verifyReplay(*options_.verifyReplay) : watchReplay(fonts, *options_.replay);
+  }
 
   const std::string firstScene = options_.scene.value_or(options_.stage ? "LEVEL" : SceneRegistry::firstScene());
   if (!SceneRegistry::has(firstScene)) {
@@ -171,7 +193,11 @@ int GameApp::run() {
   HouseAdNetwork::Settings adSettings;
   if (options_.adsOff) adSettings.fillRate = 0.0f;
   HouseAdNetwork ads(adSettings);
-  sf::Services::setAdNetwork(&ads);
+  // Every ad goes through the recorder's network, so a game's replay carries its ads' outcomes.
+  sf::RecordingAdNetwork recordingAds(ads);
+  recordingAds_ = &recordingAds;
+  sf::Services::setAdNetwork(&recordingAds);
+  if (haveDir && !shared) replayDataDir_ = dataDir;
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
   sf::CurlWebDownload web;
   sf::Services::setWebDownload(&web);
@@ -180,8 +206,11 @@ int GameApp::run() {
   // Nothing is sent until a battle connects.
   relay_ = std::make_unique<sf::AsioRelay>(relaySettings(options_));
 
-  generateArt(fonts);
-  const int code = options_.headless ? runHeadless(fonts, prefs, firstScene) : runWindow(fonts, prefs, firstScene);
+  // The art comes while the window opens: reading or making it and starting the display take
+  // about as long as each other, and the first scene needs both.
+  std::future<void> art = std::async(std::launch::async, [&] { generateArt(fonts, !options_.noArtCache); });
+  const int code =
+      options_.headless ? runHeadless(fonts, prefs, firstScene, art) : runWindow(fonts, prefs, firstScene, art);
   sf::Services::setWebDownload(nullptr);
   sf::Services::setAdNetwork(nullptr);
   sf::Services::setAnalytics(nullptr);
@@ -205,28 +234,33 @@ void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   NativeManager::debugKeys = options.debugKeys;
 }
 
-void GameApp::startScene(sf::Engine& engine, const std::string& firstScene) {
+void GameApp::startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art) {
+  art.get();
   engine.setRelay(relay_.get());
   wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }
 
-int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+int GameApp::runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
   sf::HeadlessRuntime rt(1.0f / 120.0f, &prefs);
   sf::OffscreenCapture capture(rt.engine(), fonts);
   sf::Services::setScreenCapture(&capture);
-  startScene(rt.engine(), firstScene);
+  startScene(rt.engine(), firstScene, art);
   rt.advance(options_.advanceSeconds);
   sf::Services::setScreenCapture(nullptr);
+  return writeScreenshot(rt.engine(), fonts);
+}
+
+int GameApp::writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const {
   if (!options_.screenshot) return 0;
-  const sf::Image shot = sf::OffscreenRenderer::capture(rt.engine(), fonts, 720, 1280);
+  const sf::Image shot = sf::OffscreenRenderer::capture(engine, fonts, 720, 1280);
   std::string error = "nothing was drawn";
   if (!shot.empty() && sf::PngCodec::write(*options_.screenshot, shot, error)) return 0;
   printLine("stackfall: could not write the screenshot: " + error);
   return 1;
 }
 
-int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene) {
+int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
   // The backends outlive the engine: components still stop their sounds as the engine goes.
   sf::NullAudio silence;
   std::unique_ptr<sf::AudioBackend> audio;
@@ -251,8 +285,95 @@ int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& f
     engine.setAudio(silence);
   }
   sf::Services::setScreenCapture(window.get());
-  startScene(engine, firstScene);
+  std::optional<sf::ReplayLibrary> library;
+  if (!replayDataDir_.empty()) library.emplace(replayDataDir_);
+  ReplayRecorder recorder(recordingAds_, [&library](sf::Replay&& replay) {
+    std::string error;
+    if (library && !library->save(replay, error)) sf::Log::line("the replay of this game was not kept: " + error);
+  });
+  if (library) engine.setFrameObserver(&recorder);
+  startScene(engine, firstScene, art);
   window->run();
+  recorder.finish();
+  engine.setFrameObserver(nullptr);
   sf::Services::setScreenCapture(nullptr);
+  return 0;
+}
+
+int GameApp::verifyReplay(const std::string& path) {
+  const auto replay = loadReplay(path);
+  if (!replay) return 1;
+  sf::HeadlessRuntime rt(1.0f / 120.0f);
+  wire(rt.engine(), options_);
+  ReplayPlayer player(*replay);
+  std::string error;
+  if (!player.start(rt.engine(), error)) {
+    printLine("stackfall: " + error);
+    return 1;
+  }
+  // The game's own log lines would only repeat what the recording already said.
+  const auto quiet = sf::Log::setSink([](const std::string&) {});
+  while (!player.firstMismatch() && player.playFrame()) {
+  }
+  sf::Log::setSink(quiet);
+  if (const auto frame = player.firstMismatch()) {
+    printLine("stackfall: the replay differs from its recording at frame " + std::to_string(*frame + 1) + " of " +
+              std::to_string(player.frameCount()));
+    return 1;
+  }
+  std::printf("replay verified: %zu frames of %s, best score %d\n", player.framesPlayed(), replay->scene.c_str(),
+              replay->bestScore);
+  return 0;
+}
+
+int GameApp::watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay) {
+  sf::HeadlessRuntime rt(1.0f / 120.0f);
+  wire(rt.engine(), options_);
+  ReplayPlayer player(replay);
+  std::string error;
+  if (!player.start(rt.engine(), error)) {
+    printLine("stackfall: " + error);
+    return 1;
+  }
+  ReplayWatch watch(rt.engine(), player);
+  // Watched as in the window, for --advance seconds of the recorded game.
+  double seconds = 0.0;
+  while (seconds < options_.advanceSeconds && player.framesPlayed() < player.frameCount()) {
+    seconds += player.replay().frames[player.framesPlayed()].dt;
+    watch.frame(0.0f);
+  }
+  return writeScreenshot(rt.engine(), fonts);
+}
+
+int GameApp::watchReplay(art::Fonts& fonts, const std::string& path) {
+  const auto replay = loadReplay(path);
+  if (!replay) return 1;
+  if (options_.headless) return watchReplayHeadless(fonts, *replay);
+  sf::NullAudio silence;
+  std::unique_ptr<sf::AudioBackend> audio;
+  sf::Engine engine;
+  sf::WindowOptions windowOptions;
+  windowOptions.width = options_.windowWidth;
+  windowOptions.height = options_.windowHeight;
+  windowOptions.fullscreen = options_.fullscreen;
+  std::string whyNot;
+  auto window = sf::SdlWindowRuntime::open(engine, fonts, windowOptions, whyNot);
+  if (!window) {
+    printLine("stackfall: " + whyNot);
+    return 1;
+  }
+  std::string whyNoSound;
+  audio = sf::SdlAudio::open(whyNoSound);
+  engine.setAudio(audio ? *audio : static_cast<sf::AudioBackend&>(silence));
+  wire(engine, options_);
+  ReplayPlayer player(*replay);
+  std::string error;
+  if (!player.start(engine, error)) {
+    printLine("stackfall: " + error);
+    return 1;
+  }
+  ReplayWatch watch(engine, player);
+  window->setFrameDriver([&watch](float dt) { watch.frame(dt); });
+  window->run();
   return 0;
 }

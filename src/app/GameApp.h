@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace sf {
 class Engine;
 class Prefs;
 class Relay;
+class RecordingAdNetwork;
+struct Replay;
 }  // namespace sf
 
 // One run of the game: settings store, art and sound, outside services, the scenes, and then
@@ -26,11 +29,19 @@ class GameApp {
 
  private:
   int renderSkins(art::Fonts& fonts);
-  int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
-  int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene);
-  void startScene(sf::Engine& engine, const std::string& firstScene);
+  int runHeadless(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art);
+  int runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art);
+  // Waits for the art, which the scenes are built from, then builds the first scene.
+  void startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art);
+  int verifyReplay(const std::string& path);
+  int watchReplay(art::Fonts& fonts, const std::string& path);
+  int watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay);
+  int writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const;
 
   AppOptions options_;
   // Outlives every engine of the run: the relay's worker may still be saying goodbye.
   std::unique_ptr<sf::Relay> relay_;
+  // Where the games of a window run are kept as replays; empty when they are not kept.
+  std::string replayDataDir_;
+  sf::RecordingAdNetwork* recordingAds_ = nullptr;
 };

@@ -16,10 +16,8 @@ namespace {
 
 using D = PlayFieldLayout;
 
-// The board's middle, between column 0 at x -314 and column 10 at 106, rows 0 to 19.
-constexpr float boardX = -104.0f;
+// The board's middle upright, rows 0 to 19.
 constexpr float boardY = 142.0f;
-constexpr float sideX = 238.0f;
 
 ObjectTemplate cellTemplate(int depth) {
   return [depth](sf::GameObject& parent) -> sf::GameObject& {
@@ -68,7 +66,7 @@ MoveBlock& piece(sf::GameObject& parent, const char* name, float x, float y, int
 }
 
 void buildComboImage(sf::GameObject& panel, BlockEngine& engine) {
-  auto& combo = uikit::sprite(panel, "comboImg", "x2", boardX, boardY + 120, D::effectDepth + 2);
+  auto& combo = uikit::sprite(panel, "comboImg", "x2", D::boardX, boardY + 120, D::effectDepth + 2);
   combo.setAlpha(0.0f);
   auto& animator = combo.gameObject().addComponent<sf::Animator>();
   // A pop and a fade: the row-count image shows for a moment after a multi-row clear.
@@ -140,7 +138,7 @@ void buildSide(sf::GameObject& side, BlockEngine& engine) {
 PlayFieldLayout::Parts PlayFieldLayout::build(sf::GameObject& uiRoot, BlockEngine& engine) {
   sf::GameObject& panel = uikit::node(uiRoot, "Panel", 0, 0);
   engine.Panel = &panel;
-  uikit::sprite(panel, "boardFrame", "board_frame", boardX, boardY, boardDepth);
+  uikit::sprite(panel, "boardFrame", "board_frame", D::boardX, boardY, boardDepth);
   sf::GameObject& gamePanel = uikit::node(panel, "gamePanel", 0, 0);
   engine.gamePanel = &gamePanel;
   engine.cube = cellTemplate(cellDepth);
@@ -155,7 +153,7 @@ PlayFieldLayout::Parts PlayFieldLayout::build(sf::GameObject& uiRoot, BlockEngin
   engine.scoreEffect = scoreTemplate();
   engine.chainEffect = chainTemplate();
   buildComboImage(panel, engine);
-  sf::GameObject& side = uikit::node(panel, "side", sideX, 0);
+  sf::GameObject& side = uikit::node(panel, "side", D::sideX, 0);
   buildSide(side, engine);
   buildPad(uiRoot, engine);
   return {&panel, &side};

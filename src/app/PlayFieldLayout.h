@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/GameObject.h"
+#include "platform/Vec3.h"
 
 class BlockEngine;
 
@@ -20,4 +21,13 @@ class PlayFieldLayout {
   static constexpr int effectDepth = 9;
   static constexpr int padDepth = 12;
   static constexpr int panelDepth = 60;
+
+  // The board's middle across, between column 0 at x -314 and column 10 at 106.
+  static constexpr float boardX = -104.0f;
+  // The middle of the column right of the board, and the bar of labels above both.
+  static constexpr float sideX = 238.0f;
+  static constexpr float topBarY = 604.0f;
+  // The colours of values and of their captions around the field.
+  static constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
+  static constexpr sf::Color pale{0.75f, 0.82f, 1.0f, 1.0f};
 };

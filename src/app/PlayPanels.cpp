@@ -8,7 +8,6 @@
 namespace {
 
 using D = PlayFieldLayout;
-constexpr sf::Color gold{1.0f, 0.86f, 0.3f, 1.0f};
 constexpr float pauseButtonGap = 160.0f;
 
 }  // namespace
@@ -18,7 +17,7 @@ sf::GameObject& PlayPanels::base(sf::GameObject& root, const char* name, const c
   sf::GameObject& panel = uikit::node(root, name, 0, 0);
   uikit::shade(panel, "panel_dim", D::panelDepth);
   uikit::sprite(panel, "frame", frame, 0, 40, D::panelDepth + 1);
-  uikit::label(panel, "title", title, 0, titleY, 52, D::panelDepth + 2, gold);
+  uikit::label(panel, "title", title, 0, titleY, 52, D::panelDepth + 2, D::gold);
   return panel;
 }
 
@@ -35,6 +34,13 @@ void PlayPanels::pause(sf::GameObject& root, PlaySession& game, std::initializer
     x += pauseButtonGap;
   }
   game.pausePanel = &panel;
+}
+
+void PlayPanels::pauseWithShop(sf::GameObject& root, PlaySession& game) {
+  pause(root, game,
+        {{"resumeBtn", "btn_resume", "RESUME", "resume"},
+         {"shopOpenBtn", "btn_shop", "SHOP", "openShop"},
+         {"homeBtn", "btn_home", "HOME", "home"}});
 }
 
 void PlayPanels::continueOffer(sf::GameObject& root, PlaySession& game, const char* pitch, const char* pitch2) {
@@ -78,7 +84,7 @@ void PlayPanels::readyImage(sf::GameObject& uiRoot, PlaySession& game) {
 
 void PlayPanels::goldCounter(sf::GameObject& parent, PlaySession& game, float x, float y) {
   uikit::sprite(parent, "goldIcon", "icon_gold", x - 55, y, D::boardDepth + 1);
-  game.starCountTxt = &uikit::label(parent, "starCountTxt", "0", x + 35, y, 28, D::boardDepth + 1, gold);
+  game.starCountTxt = &uikit::label(parent, "starCountTxt", "0", x + 35, y, 28, D::boardDepth + 1, D::gold);
   game.starCountTxt->setSize(120, 36);
   game.starCountTxt->align = sf::Label::Align::Left;
 }

@@ -23,6 +23,9 @@ class PlayPanels {
   static void roundButton(sf::GameObject& panel, const RoundButton& button, float x, float y, PlaySession& game);
   // The pause panel with its buttons in a row.
   static void pause(sf::GameObject& root, PlaySession& game, std::initializer_list<RoundButton> buttons);
+  // The pause panel with resume, the shop and home: the shop opens where play stands still,
+  // not over a running game.
+  static void pauseWithShop(sf::GameObject& root, PlaySession& game);
   // The continue offer: the gold button with its price, the ad button with the count left.
   static void continueOffer(sf::GameObject& root, PlaySession& game, const char* pitch, const char* pitch2);
   // The result panel's frame, hidden; the mode fills it.

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "app/ArcadeLayout.h"
 #include "app/ClassicLayout.h"
 #include "app/ConsentLayout.h"
 #include "app/MoreLayout.h"
 #include "app/StageLayout.h"
+#include "app/StageSelectLayout.h"
 #include "app/TitleLayout.h"
 
 namespace {
@@ -16,12 +18,14 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 5>& entries() {
-  static const std::array<Entry, 5> all = {{
+const std::array<Entry, 7>& entries() {
+  static const std::array<Entry, 7> all = {{
       {"CONSENT", 0, [](sf::GameObject& root) { ConsentLayout::build(root); }},
       {"TITLE", 1, [](sf::GameObject& root) { TitleLayout::build(root); }},
+      {"STAGESELECT", 2, [](sf::GameObject& root) { StageSelectLayout::build(root); }},
       {"LEVEL", 3, [](sf::GameObject& root) { StageLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
+      {"ARCADE", 6, [](sf::GameObject& root) { ArcadeLayout::build(root); }},
       {"MORE", 8, [](sf::GameObject& root) { MoreLayout::build(root); }},
   }};
   return all;

@@ -9,6 +9,10 @@
 namespace art {
 
 void SoundGenerator::generate(sf::ClipLibrary& clips) {
+  for (auto& clip : synthesize()) clips.add(std::move(clip));
+}
+
+std::vector<sf::AudioClip> SoundGenerator::synthesize() {
   // Each music loop is the bulk of the work, so each gets a thread; the effects share one.
   std::vector<std::future<sf::AudioClip>> music;
   for (const Song& song : MusicComposer::songs()) {
@@ -19,8 +23,17 @@ void SoundGenerator::generate(sf::ClipLibrary& clips) {
     for (const auto& recipe : SoundEffects::all()) made.push_back(recipe.second());
     return made;
   });
-  for (auto& track : music) clips.add(track.get());
-  for (auto& clip : effects.get()) clips.add(std::move(clip));
+  std::vector<sf::AudioClip> clips;
+  for (auto& track : music) clips.push_back(track.get());
+  for (auto& clip : effects.get()) clips.push_back(std::move(clip));
+  return clips;
+}
+
+std::vector<std::string> SoundGenerator::names() {
+  std::vector<std::string> out;
+  for (const Song& song : MusicComposer::songs()) out.push_back(song.name);
+  for (const auto& recipe : SoundEffects::all()) out.push_back(recipe.first);
+  return out;
 }
 
 }  // namespace art

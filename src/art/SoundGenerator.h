@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/ClipLibrary.h"
 
 namespace art {
@@ -10,6 +13,10 @@ namespace art {
 class SoundGenerator {
  public:
   static void generate(sf::ClipLibrary& clips);
+  // Every clip synthesized, the music first.
+  static std::vector<sf::AudioClip> synthesize();
+  // The names synthesize() gives, without synthesizing.
+  static std::vector<std::string> names();
 };
 
 }  // namespace art

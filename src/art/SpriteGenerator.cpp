@@ -40,24 +40,41 @@ SpriteRecipes fontFreeRecipes() {
   return out;
 }
 
+SpriteRecipes allRecipes(TextSprites& texts) {
+  SpriteRecipes recipes = fontFreeRecipes();
+  append(recipes, texts.all());
+  return recipes;
+}
+
 }  // namespace
 
 void SpriteGenerator::generate(sf::SpriteLibrary& sprites, Fonts& fonts) {
+  for (auto& [name, image] : paint(fonts)) sprites.add(name, std::move(image));
+}
+
+std::vector<std::pair<std::string, sf::Image>> SpriteGenerator::paint(Fonts& fonts) {
   if (auto problem = fonts.error()) throw std::runtime_error(*problem);
   TextSprites texts(fonts);
-  SpriteRecipes recipes = fontFreeRecipes();
-  append(recipes, texts.all());
-  std::vector<sf::Image> images(recipes.size());
+  SpriteRecipes recipes = allRecipes(texts);
+  std::vector<std::pair<std::string, sf::Image>> images(recipes.size());
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
   unsigned count = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
   for (unsigned i = 0; i < count; ++i) {
     workers.emplace_back([&] {
-      for (std::size_t k = next++; k < recipes.size(); k = next++) images[k] = recipes[k].second();
+      for (std::size_t k = next++; k < recipes.size(); k = next++) images[k] = {recipes[k].first, recipes[k].second()};
     });
   }
   for (auto& worker : workers) worker.join();
-  for (std::size_t k = 0; k < recipes.size(); ++k) sprites.add(recipes[k].first, std::move(images[k]));
+  return images;
+}
+
+std::vector<std::string> SpriteGenerator::names(Fonts& fonts) {
+  // The names alone: reading the Korean and Japanese fonts to choose languages is not needed.
+  TextSprites texts(fonts, true);
+  std::vector<std::string> out;
+  for (const auto& recipe : allRecipes(texts)) out.push_back(recipe.first);
+  return out;
 }
 
 }  // namespace art

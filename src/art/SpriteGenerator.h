@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "art/Fonts.h"
 #include "platform/SpriteLibrary.h"
 
@@ -36,6 +40,10 @@ namespace art {
 class SpriteGenerator {
  public:
   static void generate(sf::SpriteLibrary& sprites, Fonts& fonts);
+  // Every picture painted, by name, in the order of the recipes.
+  static std::vector<std::pair<std::string, sf::Image>> paint(Fonts& fonts);
+  // The names paint() gives, without painting.
+  static std::vector<std::string> names(Fonts& fonts);
 };
 
 }  // namespace art

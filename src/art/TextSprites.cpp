@@ -39,7 +39,7 @@ const std::array<PreviewText, 6> kPreviews = {{
 
 TextSprites::Language TextSprites::languageOf(const std::string& country, const char* localWords) const {
   const Language own = country == "kr" ? Language::Korean : country == "jp" ? Language::Japanese : Language::English;
-  if (own == Language::English || !fonts_.has(faceFor(own)) || !fonts_.covers(faceFor(own), localWords)) return Language::English;
+  if (own == Language::English || forNamesOnly_ || !fonts_.has(faceFor(own)) || !fonts_.covers(faceFor(own), localWords)) return Language::English;
   return own;
 }
 

@@ -14,7 +14,10 @@ namespace art {
 // is missing or cannot show its words. The recipes paint on any thread; this object must outlive them.
 class TextSprites {
  public:
-  explicit TextSprites(Fonts& fonts) : fonts_(fonts), text_(fonts) {}
+  // With `forNamesOnly` the recipes are only for their names, which never depend on the fonts:
+  // no font is opened to choose a picture's language, and the recipes must not be painted.
+  explicit TextSprites(Fonts& fonts, bool forNamesOnly = false)
+      : fonts_(fonts), text_(fonts), forNamesOnly_(forNamesOnly) {}
 
   SpriteRecipes all();
 
@@ -36,6 +39,7 @@ class TextSprites {
 
   Fonts& fonts_;
   TextPainter text_;
+  bool forNamesOnly_;
 };
 
 }  // namespace art

@@ -50,7 +50,7 @@ void BlockEngine::registerOps() {
 // ---- board
 
 void BlockEngine::makeStage() {
-  board_ = Board(rules_.rows, rules_.onlyValueOneIsPieceCell);
+  board_ = Board(rules_.rows, rules_.onlyValueOneIsPieceCell, Vars::mode);
   board_.setListener(&cells_);
   if (gamePanel && cube) cells_.build(*gamePanel, cube, rules_.rows);
 }
@@ -73,6 +73,8 @@ void BlockEngine::setPiecePos(sf::Vec3 pos) {
 }
 
 // ---- piece cycle
+
+int BlockEngine::getRandom() { return randomizer_.getRandom(Vars::mode); }
 
 void BlockEngine::makeNextBlock() {
   if (nextBlock) nextBlock->makeMoveBlock(getRandom(), PieceRandomizer::randomRotation());

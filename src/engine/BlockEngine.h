@@ -72,7 +72,7 @@ class BlockEngine : public sf::Component {
   bool enableRotate() const;
 
   // Piece cycle.
-  int getRandom() { return randomizer_.getRandom(); }
+  int getRandom();
   // A fresh next piece: a random number with a random number of turns.
   void makeNextBlock();
   void makeMoveBlock();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Vars.h"
 #include "engine/GRID.h"
 #include "engine/RotationKick.h"
 
@@ -45,9 +44,10 @@ bool everyCell(const ShapeGrid& shape, bool onlyValueOne, Test test) {
 
 }  // namespace
 
-Board::Board(int rows, bool onlyValueOneIsPieceCell)
+Board::Board(int rows, bool onlyValueOneIsPieceCell, int pieceStyle)
     : rows_(rows),
       onlyValueOne_(onlyValueOneIsPieceCell),
+      pieceStyle_(pieceStyle),
       grid_(static_cast<std::size_t>(rows * columns), 0),
       cells_(static_cast<std::size_t>(rows * columns)) {}
 
@@ -283,7 +283,7 @@ int Board::lowestEmptyRow() const {
 }
 
 void Board::showCell(BoardPlace place, int num) {
-  cellAt(place).show(num, Vars::mode);
+  cellAt(place).show(num, pieceStyle_);
   if (listener_) listener_->cellShown(place, num);
 }
 

@@ -17,7 +17,8 @@ class Board {
   static constexpr int columns = 11;
 
   // onlyValueOneIsPieceCell: the collision test counts only shape value 1 as a cell.
-  explicit Board(int rows, bool onlyValueOneIsPieceCell = false);
+  // pieceStyle: the style whose images the cells show (style 2 reuses images 1 to 7).
+  explicit Board(int rows, bool onlyValueOneIsPieceCell = false, int pieceStyle = 0);
 
   void setListener(BoardListener* listener) { listener_ = listener; }
 
@@ -96,6 +97,7 @@ class Board {
 
   int rows_;
   bool onlyValueOne_;
+  int pieceStyle_;
   std::vector<int> grid_;
   std::vector<BlockCell> cells_;
   BoardListener* listener_ = nullptr;

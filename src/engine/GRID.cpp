@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "core/Vars.h"
 
 namespace {
 
@@ -39,8 +38,7 @@ int GRID::pieceCount(int mode) {
   return styles[mode].count;
 }
 
-ShapeGrid GRID::blockGrid(int num) {
-  const int mode = Vars::mode;
+ShapeGrid GRID::blockGrid(int num, int mode) {
   if (num < 1 || num > pieceCount(mode)) return ShapeGrid();
   return parse(styles[mode].shapes[num - 1]);
 }

@@ -6,9 +6,9 @@ class GRID {
  public:
   static constexpr int size = 42;
 
-  // A fresh copy of piece num's shape in the style Vars::mode holds now; a shape with no cells
-  // (1 x 1 of 0) for a number or a style outside the tables.
-  static ShapeGrid blockGrid(int num);
+  // A fresh copy of piece num's shape in piece style mode; a shape with no cells (1 x 1 of 0)
+  // for a number or a style outside the tables.
+  static ShapeGrid blockGrid(int num, int mode);
   // How many pieces the style has: 7, 8 or 14; 0 for a style that has no table.
   static int pieceCount(int mode);
   // The cell image a piece shows: style 2 reuses images 1 to 7 for its pieces 8 to 14.

@@ -1,12 +1,15 @@
 #include "engine/MoveBlock.h"
 
+#include "core/Vars.h"
 #include "engine/Block_BG.h"
 #include "platform/GameObject.h"
 
 void MoveBlock::makeMoveBlock(int num, int rot) {
-  piece.makeMoveBlock(num, rot);
+  piece.makeMoveBlock(num, rot, PieceStyle{Vars::mode, Vars::rotae});
   makeBlock();
 }
+
+void MoveBlock::prepareRot() { piece.prepareRot(Vars::rotae); }
 
 void MoveBlock::rotate() {
   piece.rotate();
@@ -17,7 +20,7 @@ void MoveBlock::makeBlock() {
   gameObject().destroyChildrenNow();
   piece.refreshCenter();
   if (!block) return;
-  const int value = piece.imageValue();
+  const int value = piece.imageValue(Vars::mode);
   const ShapeGrid& shape = piece.blockGrid;
   for (int r = 0; r < shape.rows(); ++r) {
     for (int c = 0; c < shape.cols(); ++c) {

@@ -11,8 +11,9 @@ class MoveBlock : public sf::Component {
   ObjectTemplate block;
   Piece piece;
 
+  // Shapes, turns and images follow the options in force at each call.
   void makeMoveBlock(int num, int rot);
-  void prepareRot() { piece.prepareRot(); }
+  void prepareRot();
   void rotate();
   void setNext() { piece.setNext(); }
   // Rebuilds the cell objects from the shape.

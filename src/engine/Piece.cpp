@@ -1,21 +1,20 @@
 #include "engine/Piece.h"
 
-#include "core/Vars.h"
 #include "engine/GRID.h"
 
-void Piece::makeMoveBlock(int num, int rot) {
+void Piece::makeMoveBlock(int num, int rot, PieceStyle style) {
   blockNum = num;
   rotNum = rot;
-  blockGrid = GRID::blockGrid(num);
+  blockGrid = GRID::blockGrid(num, style.mode);
   for (int i = 0; i < rot; ++i) {
-    prepareRot();
+    prepareRot(style.rotae);
     blockGrid = rotGrid;
   }
   refreshCenter();
 }
 
-void Piece::prepareRot() {
-  rotGrid = blockGrid.turned(Vars::rotae);
+void Piece::prepareRot(int rotae) {
+  rotGrid = blockGrid.turned(rotae);
   const Pivot pivot = Pivot::falling(rotGrid);
   preCenterX = pivot.x;
   preCenterY = pivot.y;
@@ -33,7 +32,7 @@ void Piece::refreshCenter() {
   centerY = pivot.y;
 }
 
-int Piece::imageValue() const { return 10 * GRID::imageNumber(blockNum, Vars::mode); }
+int Piece::imageValue(int mode) const { return 10 * GRID::imageNumber(blockNum, mode); }
 
 sf::Vec3 Piece::cellPosition(int row, int col) const {
   return {static_cast<float>(col * GRID::size - centerX), static_cast<float>(row * GRID::size - centerY), 0.0f};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/PieceStyle.h"
 #include "engine/Pivot.h"
 #include "engine/ShapeGrid.h"
 #include "platform/Vec3.h"
@@ -7,10 +8,10 @@
 // The falling piece, the preview and the hold slot each own one.
 class Piece {
  public:
-  // Become piece num turned rot quarter turns in the direction Vars::rotae holds now.
-  void makeMoveBlock(int num, int rot);
-  // Work out the shape and pivot of one more quarter turn without taking it.
-  void prepareRot();
+  // Become piece num of the style turned rot quarter turns in the style's direction.
+  void makeMoveBlock(int num, int rot, PieceStyle style);
+  // Work out the shape and pivot of one more quarter turn in direction rotae without taking it.
+  void prepareRot(int rotae);
   // Take the turn prepareRot worked out.
   void rotate();
   // Mark as preview; the offsets change at the next refreshCenter.
@@ -18,8 +19,8 @@ class Piece {
   // The pivot rule of this piece's kind applied to blockGrid.
   void refreshCenter();
 
-  // The image value its cells are made with: tens are the image, no lock.
-  int imageValue() const;
+  // The image value its cells are made with in piece style mode: tens are the image, no lock.
+  int imageValue(int mode) const;
   // Local place of the cell at shape row r, column c relative to the piece object.
   sf::Vec3 cellPosition(int row, int col) const;
   bool isNext() const { return next; }

@@ -1,11 +1,10 @@
 #include "engine/PieceRandomizer.h"
 
-#include "core/Vars.h"
 #include "engine/GRID.h"
 #include "platform/Random.h"
 
-int PieceRandomizer::getRandom() {
-  int count = GRID::pieceCount(Vars::mode);
+int PieceRandomizer::getRandom(int mode) {
+  int count = GRID::pieceCount(mode);
   // A style without a table still has to end the draw; its shapes come out empty anyway.
   if (count < 2) count = GRID::pieceCount(0);
   int num = currentNum;

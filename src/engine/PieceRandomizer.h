@@ -1,10 +1,10 @@
 #pragma once
 
-// Draws piece numbers for the style Vars::mode holds: uniform, never the same twice in a row,
-// no bag and no other memory.
+// Draws piece numbers of a piece style: uniform, never the same twice in a row, no bag and no
+// other memory.
 class PieceRandomizer {
  public:
-  int getRandom();
+  int getRandom(int mode);
   // Every piece drawn comes with its own number of quarter turns, 0 to 3.
   static int randomRotation();
 

@@ -10,24 +10,14 @@
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
 
-namespace {
-
-constexpr float readyWait = 0.3f;
-
-}  // namespace
-
 void ClassicManager::start() {
   prepareField();
-  makeStage();
-  if (readyImg) readyImg->enabled = false;
-  makeNextBlock();
   gameReset();
   showGold();
 }
 
 void ClassicManager::gameReset() {
-  if (holdBtn && holdBlock) holdBlock->setNext();
-  hideHold();
+  emptyHold();
   isStart = false;
   hidePiece();
   board().clear();
@@ -49,21 +39,6 @@ void ClassicManager::gameReset() {
   spawnCount = 0;
 }
 
-sf::Routine ClassicManager::readyRoutine() {
-  enterReady();
-  if (readyImg) readyImg->enabled = false;
-  co_await sf::wait(readyWait);
-  isStart = true;
-  startMusic();
-  makeMoveBlock();
-}
-
-std::string ClassicManager::musicTrack() const {
-  static const char* const tracks[] = {"bgm_x", "bgm_color", "bgm_line", "bgm_special"};
-  if (Vars::bgmNum < 1 || Vars::bgmNum > 4) return "";
-  return tracks[Vars::bgmNum - 1];
-}
-
 void ClassicManager::passEnded() {
   if (!Progress::raiseClassicBest(score)) return;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(score);
@@ -77,4 +52,4 @@ void ClassicManager::showLoss() {
   }
 }
 
-void ClassicManager::beforeReplay() { Vars::bgmNum = Vars::bgmNum >= 4 ? 1 : Vars::bgmNum + 1; }
+void ClassicManager::beforeReplay() { nextTrack(); }

@@ -21,8 +21,6 @@ class ClassicManager : public PlaySession {
   void gameReset() override;
 
  protected:
-  sf::Routine readyRoutine() override;
-  std::string musicTrack() const override;
   void showLoss() override;
   void beforeReplay() override;
   void passEnded() override;

@@ -37,10 +37,11 @@ bool member(const sf::JsonReader& status, const char* key, bool required, T& val
 
 }  // namespace
 
-std::optional<LevelStatus> LevelStatus::read(const sf::JsonReader& status, std::string& why) {
+std::optional<LevelStatus> LevelStatus::read(const sf::JsonReader& status, bool increaseSpeedRequired,
+                                             std::string& why) {
   LevelStatus s;
   const bool ok = member(status, "startSpeed", true, s.pace.startSpeed, why) &&
-                  member(status, "increaseSpeed", true, s.pace.increaseSpeed, why) &&
+                  member(status, "increaseSpeed", increaseSpeedRequired, s.pace.increaseSpeed, why) &&
                   member(status, "lineUp", true, s.lineUp, why) && member(status, "makeBlock", true, s.makeBlock, why) &&
                   member(status, "maxSpeed", false, s.pace.maxSpeed, why) &&
                   member(status, "upSpeed", false, s.pace.upSpeed, why);

@@ -8,8 +8,8 @@ namespace sf {
 class JsonReader;
 }
 
-// The speeds and garbage rules of a level, read from its status line. startSpeed,
-// increaseSpeed, lineUp and makeBlock are required; maxSpeed and upSpeed may be left out (0).
+// The speeds and garbage rules of a level, read from its status line. startSpeed, lineUp and
+// makeBlock are required, increaseSpeed where the mode says so; the others may be left out (0).
 // Each value is a JSON number or a string holding one; the counts are whole numbers.
 struct LevelStatus {
   LevelPace pace;
@@ -17,5 +17,5 @@ struct LevelStatus {
   int makeBlock = 0;
 
   // The rules, or none with the reason in `why`.
-  static std::optional<LevelStatus> read(const sf::JsonReader& status, std::string& why);
+  static std::optional<LevelStatus> read(const sf::JsonReader& status, bool increaseSpeedRequired, std::string& why);
 };

@@ -81,6 +81,14 @@ void PlaySession::prepareField() {
   show(pausePanel, false);
   if (pausePanel) pausePanel->localPosition = {0, 0, 0};
   if (nextBlock) nextBlock->setNext();
+  makeStage();
+  if (readyImg) readyImg->enabled = false;
+  makeNextBlock();
+}
+
+void PlaySession::emptyHold() {
+  if (holdBtn && holdBlock) holdBlock->setNext();
+  hideHold();
 }
 
 void PlaySession::goAnim() { startReady(); }
@@ -105,6 +113,23 @@ void PlaySession::stopMusic() {
   if (AudioManager* manager = audio()) manager->StopMusic();
 }
 
+std::string PlaySession::musicTrack() const {
+  static const char* const tracks[] = {"bgm_x", "bgm_color", "bgm_line", "bgm_special"};
+  if (Vars::bgmNum < 1 || Vars::bgmNum > 4) return "";
+  return tracks[Vars::bgmNum - 1];
+}
+
+void PlaySession::nextTrack() { Vars::bgmNum = Vars::bgmNum >= 4 ? 1 : Vars::bgmNum + 1; }
+
+sf::Routine PlaySession::readyRoutine() {
+  enterReady();
+  if (readyImg) readyImg->enabled = false;
+  co_await sf::wait(readyWait);
+  isStart = true;
+  startMusic();
+  makeMoveBlock();
+}
+
 // ---- the continue offer
 
 void PlaySession::gameOver() {
@@ -118,6 +143,7 @@ void PlaySession::gameOver() {
   isContinue = true;
   isContinueOpen = true;
   show(continuePanel, true);
+  onGameOver();
   offerContinue();
 }
 
@@ -198,10 +224,11 @@ void PlaySession::replay() {
   stopMusic();
   isContinue = false;
   isContinueOpen = false;
-  gameReset();
+  restartAfterReplay();
 }
 
 void PlaySession::home() {
+  leavingScene();
   isStart = false;
   stopMusic();
   playButton();

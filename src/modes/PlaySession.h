@@ -22,6 +22,8 @@ class PlaySession : public BlockEngine {
   static constexpr float adBreak = 0.3f;
   // The wait before the next stage is asked for.
   static constexpr float toNextStage = 0.1f;
+  // The short ready wait before play.
+  static constexpr float readyWait = 0.3f;
 
   explicit PlaySession(Mode mode);
 
@@ -76,27 +78,39 @@ class PlaySession : public BlockEngine {
 
  protected:
   // The mode's hooks.
-  virtual sf::Routine readyRoutine() = 0;
-  // The music of a round; empty for none.
-  virtual std::string musicTrack() const = 0;
+  // Before play: a short wait, then the music and the first piece.
+  virtual sf::Routine readyRoutine();
+  // The music of a round, by default the track the player's runs take in turn; empty for none.
+  virtual std::string musicTrack() const;
   // What the result panel of a final loss shows.
   virtual void showLoss() = 0;
-  // The mode's own part of a replay, before its game reset.
+  // The mode's own part of a replay, before the game starts again.
   virtual void beforeReplay() {}
+  // How a replay starts the game again once the result is gone.
+  virtual void restartAfterReplay() { gameReset(); }
   // A continue has been paid for; the wipe follows.
   virtual void continuePaid() {}
+  // The game is over and the continue offer is up.
+  virtual void onGameOver() {}
+  // Home leaves the scene.
+  virtual void leavingScene() {}
 
   void gameOver() override;
   void backAction() override;
 
   // Common steps of the modes' scene start, routines and resets.
-  // The turn button's direction, the screen's proportion, the panels put away, the preview piece.
+  // The turn button's direction, the screen's proportion, the panels put away, the board's
+  // cells and the first next piece.
   void prepareField();
+  // The hold slot empty, its piece drawn as a preview.
+  void emptyHold();
   void startReady();
   // Play stands still with every panel of the last round gone.
   void enterReady();
   void startMusic();
   void stopMusic();
+  // The next run plays the next of the four tracks.
+  static void nextTrack();
   void showGold();
   void show(sf::GameObject* object, bool visible);
   void logEvent(const char* name);

@@ -34,7 +34,7 @@ int createTemporary(const std::string& path, std::string& temporary) {
   return -1;
 }
 
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -57,6 +57,11 @@ void syncDirectoryOf(const std::string& path) {
 }  // namespace
 
 bool AtomicFile::write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  return write(path, std::vector<std::span<const std::uint8_t>>{std::span<const std::uint8_t>(bytes)}, error);
+}
+
+bool AtomicFile::write(const std::string& path, const std::vector<std::span<const std::uint8_t>>& pieces,
+                       std::string& error) {
   if (path.empty()) {
     error = "no file name was given";
     return false;
@@ -72,7 +77,9 @@ bool AtomicFile::write(const std::string& path, const std::vector<std::uint8_t>&
     return false;
   }
   // The bytes reach the disk before they take the real name, so a crash leaves the old file.
-  const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool written = true;
+  for (const auto& piece : pieces) written = written && writeAll(fd, piece);
+  written = written && ::fsync(fd) == 0;
   const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || refusal(path) != "" || ::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class AtomicFile {
  public:
   // False with a reason in error when nothing was written.
   static bool write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+  // The same for a file made of pieces, one after the other, so that big contents already in
+  // memory are written from where they are instead of from a copy.
+  static bool write(const std::string& path, const std::vector<std::span<const std::uint8_t>>& pieces,
+                    std::string& error);
   // None, with the reason, when the file cannot be read or holds more than maxBytes.
   static std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::size_t maxBytes,
                                                        std::string& error);

@@ -24,7 +24,9 @@ class Component {
   virtual ~Component() = default;
   virtual void awake() {}
   virtual void start() {}
-  virtual void update(float /*dt*/) {}
+  // The default does nothing and notes that, so the engine leaves the component out of its
+  // frame walk from then on; an override must not call it.
+  virtual void update(float /*dt*/) { updates_ = false; }
   virtual void onApplicationPause(bool /*paused*/) {}
   virtual void onDestroy() {}
 
@@ -80,6 +82,7 @@ class Component {
   GameObject* object_ = nullptr;
   bool started_ = false;
   bool dead_ = false;
+  bool updates_ = true;
   std::unordered_map<std::string, std::function<void(const Arg&)>> ops_;
 };
 

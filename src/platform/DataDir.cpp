@@ -25,6 +25,17 @@ std::string homeDirectory() {
   return {};
 }
 
+// The game's folder in an XDG base directory, or in its default place under the home directory.
+std::string underXdg(const char* variable, const std::filesystem::path& homeDefault) {
+  namespace fs = std::filesystem;
+  // A relative path in the variable is invalid by the XDG rules and must be ignored.
+  const fs::path xdg = environment(variable);
+  if (xdg.is_absolute()) return (xdg / kGameFolder).string();
+  const std::string home = homeDirectory();
+  if (home.empty()) return {};
+  return (fs::path(home) / homeDefault / kGameFolder).string();
+}
+
 }  // namespace
 
 std::string DataDir::resolve(const std::optional<std::string>& explicitDir) {
@@ -34,13 +45,10 @@ std::string DataDir::resolve(const std::optional<std::string>& explicitDir) {
     const fs::path absolute = fs::absolute(*explicitDir, ignored);
     return absolute.empty() ? *explicitDir : absolute.lexically_normal().string();
   }
-  // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
-  const fs::path xdg = environment("XDG_DATA_HOME");
-  if (xdg.is_absolute()) return (xdg / kGameFolder).string();
-  const std::string home = homeDirectory();
-  if (home.empty()) return {};
-  return (fs::path(home) / ".local" / "share" / kGameFolder).string();
+  return underXdg("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
 }
+
+std::string DataDir::cache() { return underXdg("XDG_CACHE_HOME", ".cache"); }
 
 std::string DataDir::resolveCloud(const std::optional<std::string>& explicitDir, const std::string& dataDir) {
   namespace fs = std::filesystem;

@@ -10,6 +10,9 @@ class DataDir {
   // The directory given with --data-dir, else $XDG_DATA_HOME/stackfall when that is an absolute
   // path, else $HOME/.local/share/stackfall. Empty when not even a home directory can be found.
   static std::string resolve(const std::optional<std::string>& explicitDir);
+  // Where made-again-at-will files go: $XDG_CACHE_HOME/stackfall when that is an absolute path,
+  // else $HOME/.cache/stackfall. Empty when not even a home directory can be found.
+  static std::string cache();
 
   // The directory given with --cloud-dir, else "stackfall-cloud" beside the data directory, so
   // that every data directory of this user shares one, as the devices of one player share a

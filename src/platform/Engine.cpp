@@ -78,10 +78,13 @@ void Engine::loadSceneNow(const std::string& name) {
   for (const auto& child : sceneRoot_->children()) child->notifyDestroy();
   graveyard_.push_back(std::move(sceneRoot_));
   sceneRoot_ = std::make_unique<GameObject>("scene");
+  walkStale_ = true;
   scenes_.build(name, *sceneRoot_);
 }
 
 void Engine::frame(float dt) {
+  // First of all: a replay being watched gives the frame its input and may stand the game still.
+  if (observer_) observer_->frameStarting(*this, dt);
   // Behind a modal panel only the panel runs, and the game's clock stands still.
   GameObject* modal = modal_.get();
   deltaTime_ = dt;
@@ -91,13 +94,7 @@ void Engine::frame(float dt) {
   input_.beginFrame();
   if (relay_) relay_->deliver();
   TouchRouter::route(*this);
-  frameComponents_.clear();
-  if (modal) {
-    collectUpdatable(*modal, frameComponents_);
-  } else {
-    collectUpdatable(*sceneRoot_, frameComponents_);
-    collectUpdatable(*persistentRoot_, frameComponents_);
-  }
+  refreshWalk();
   runComponents(dt);
   if (!modal) {
     runInvokes();
@@ -106,25 +103,55 @@ void Engine::frame(float dt) {
   runDestroys();
   if (!modal) applySceneLoad();
   graveyard_.clear();
+  if (observer_) observer_->frameEnded(*this, dt);
 }
 
-void Engine::collectUpdatable(GameObject& node, std::vector<Component*>& out) {
+void Engine::collectComponents(GameObject& node, std::vector<Component*>& out) {
   if (!node.activeSelf()) return;
   for (const auto& component : node.components()) out.push_back(component.get());
-  for (const auto& child : node.children()) collectUpdatable(*child, out);
+  for (const auto& child : node.children()) collectComponents(*child, out);
+}
+
+void Engine::collectWalk(GameObject& node, std::vector<Component*>& out) {
+  if (!node.activeSelf()) return;
+  for (const auto& component : node.components()) {
+    if (component->updates_ || !component->started_) out.push_back(component.get());
+  }
+  for (const auto& child : node.children()) collectWalk(*child, out);
+}
+
+void Engine::refreshWalk() {
+  GameObject* modal = modal_.get();
+  if (!walkStale_ && modal == walkModal_) return;
+  walkStale_ = false;
+  walkModal_ = modal;
+  walk_.clear();
+  if (modal) {
+    collectWalk(*modal, walk_);
+  } else {
+    collectWalk(*sceneRoot_, walk_);
+    collectWalk(*persistentRoot_, walk_);
+  }
 }
 
 void Engine::runComponents(float dt) {
-  for (Component* component : frameComponents_) {
+  // The walk stays as it was gathered for the whole frame, as objects come and go inside it.
+  for (Component* component : walk_) {
     if (component->dead_ || !component->enabled || component->started_) continue;
     component->started_ = true;
     component->start();
   }
-  for (Component* component : frameComponents_) {
+  bool idleFound = false;
+  for (Component* component : walk_) {
     // A component may deactivate or destroy others during this loop.
     if (component->dead_ || !component->enabled || !component->started_) continue;
     if (!component->gameObject().activeInHierarchy()) continue;
     component->update(dt);
+    idleFound = idleFound || !component->updates_;
+  }
+  // Those that proved to have no update leave the walk; the rest keep their order.
+  if (idleFound && !walkStale_) {
+    std::erase_if(walk_, [](const Component* component) { return component->started_ && !component->updates_; });
   }
 }
 
@@ -239,8 +266,8 @@ void Engine::setApplicationPaused(bool paused) {
   paused_ = paused;
   // A list of its own: a pause may come from inside a frame, while the frame's list is walked.
   std::vector<Component*> listeners;
-  collectUpdatable(*sceneRoot_, listeners);
-  collectUpdatable(*persistentRoot_, listeners);
+  collectComponents(*sceneRoot_, listeners);
+  collectComponents(*persistentRoot_, listeners);
   for (Component* component : listeners) {
     if (!component->dead_) component->onApplicationPause(paused);
   }

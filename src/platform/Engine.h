@@ -27,6 +27,17 @@ struct ScreenInfo {
 // and a requested scene load happens.
 class Relay;
 
+class Engine;
+
+// Told of every frame, at its start (before the input becomes the frame's) and at its end: a
+// replay being recorded or watched.
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  virtual void frameStarting(Engine& engine, float dt) = 0;
+  virtual void frameEnded(Engine& engine, float dt) = 0;
+};
+
 class Engine {
  public:
   Engine();
@@ -54,6 +65,9 @@ class Engine {
   // every frame, so game code meets them between frames on the main thread.
   Relay* relay() const { return relay_; }
   void setRelay(Relay* relay) { relay_ = relay; }
+  // At most one observer; nullptr removes it.
+  void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
+  FrameObserver* frameObserver() const { return observer_; }
 
   GameObject& sceneRoot() { return *sceneRoot_; }
   GameObject& persistentRoot() { return *persistentRoot_; }
@@ -76,7 +90,10 @@ class Engine {
   bool applicationPaused() const { return paused_; }
   // While a modal object is set only its subtree runs and takes touches, and the game's clock
   // stands still: the way a phone puts the game behind a full-screen ad.
-  void setModal(GameObject* root) { modal_ = ObjectRef(root); }
+  void setModal(GameObject* root) {
+    modal_ = ObjectRef(root);
+    walkStale_ = true;
+  }
   GameObject* modal() const { return modal_.get(); }
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
@@ -92,6 +109,9 @@ class Engine {
   void forget(const Component& component);
   // Drops a pending delayed destruction of an object that is going by another way.
   void forgetDestroys(const GameObject& object);
+  // An object was shown, hidden, added, moved or removed, or got a component: the frame walk
+  // is gathered again before the next frame.
+  void treeChanged() { walkStale_ = true; }
 
  private:
   struct Invoke {
@@ -117,7 +137,9 @@ class Engine {
     }
     for (const auto& child : node.children()) collectOfType(*child, out);
   }
-  static void collectUpdatable(GameObject& node, std::vector<Component*>& out);
+  static void collectComponents(GameObject& node, std::vector<Component*>& out);
+  static void collectWalk(GameObject& node, std::vector<Component*>& out);
+  void refreshWalk();
   void runComponents(float dt);
   void runInvokes();
   void runRoutines();
@@ -138,9 +160,14 @@ class Engine {
   Prefs* prefs_ = nullptr;
   AudioBackend* audio_ = nullptr;
   Relay* relay_ = nullptr;
+  FrameObserver* observer_ = nullptr;
   std::unique_ptr<GameObject> sceneRoot_;
   std::unique_ptr<GameObject> persistentRoot_;
-  std::vector<Component*> frameComponents_;
+  // The components of the frame walk in tree order: every one of an active object, but those
+  // found to have no update once they started. Gathered again only after the tree changed.
+  std::vector<Component*> walk_;
+  bool walkStale_ = true;
+  GameObject* walkModal_ = nullptr;
   std::vector<Invoke> invokes_;
   std::vector<RunningRoutine> routines_;
   std::vector<DelayedDestroy> destroys_;

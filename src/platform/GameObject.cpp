@@ -20,7 +20,18 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+void GameObject::treeChanged() {
+  if (Engine::exists()) Engine::current().treeChanged();
+}
+
+void GameObject::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  treeChanged();
+}
+
 GameObject& GameObject::addChild(const std::string& childName) {
+  treeChanged();
   auto child = std::make_unique<GameObject>(childName);
   child->parent_ = this;
   children_.push_back(std::move(child));
@@ -30,6 +41,7 @@ GameObject& GameObject::addChild(const std::string& childName) {
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
   if (it == children_.end()) return nullptr;
+  treeChanged();
   auto owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
@@ -39,6 +51,7 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
 void GameObject::setParent(GameObject& newParent) {
   if (parent_ == &newParent || !parent_) return;
   auto owned = parent_->detachChild(*this);
+  treeChanged();
   owned->parent_ = &newParent;
   newParent.children_.push_back(std::move(owned));
 }
@@ -59,6 +72,7 @@ GameObject* GameObject::child(const std::string& childName) const {
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
+  treeChanged();
   component->object_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
@@ -83,7 +97,10 @@ void GameObject::dontDestroyOnLoad() {
 
 WorldTransform GameObject::world() const {
   if (!parent_) return {localPosition.x, localPosition.y, localScale.x, localScale.y, localRotation.z};
-  const WorldTransform up = parent_->world();
+  return worldUnder(parent_->world());
+}
+
+WorldTransform GameObject::worldUnder(const WorldTransform& up) const {
   const float radians = up.rotation * 3.14159265358979f / 180.0f;
   const float sx = localPosition.x * up.scaleX;
   const float sy = localPosition.y * up.scaleY;
@@ -113,6 +130,7 @@ void GameObject::notifyDestroy() {
 
 void GameObject::destroyChildrenNow() {
   Engine& engine = Engine::current();
+  if (!children_.empty()) engine.treeChanged();
   while (!children_.empty()) {
     auto owned = std::move(children_.back());
     children_.pop_back();

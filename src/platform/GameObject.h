@@ -50,7 +50,7 @@ class GameObject {
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
-  void setActive(bool active) { active_ = active; }
+  void setActive(bool active);
 
   GameObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -98,6 +98,8 @@ class GameObject {
   void dontDestroyOnLoad();
 
   WorldTransform world() const;
+  // Where the object stands when its parent stands at `up`.
+  WorldTransform worldUnder(const WorldTransform& up) const;
   Vec3 worldPosition() const;
 
   // Removes and destroys every child now; used where objects are rebuilt in place.
@@ -108,6 +110,8 @@ class GameObject {
   friend class ObjectRef;
   void attach(std::unique_ptr<Component> component);
   std::unique_ptr<GameObject> detachChild(GameObject& child);
+  // Tells the engine that what its frame walk visits may have changed.
+  static void treeChanged();
   void notifyDestroy();
 
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

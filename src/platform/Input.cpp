@@ -20,6 +20,8 @@ void Input::beginFrame() {
   fingerChanges_.clear();
   typed_ = std::move(pendingText_);
   pendingText_.clear();
+  wheel_ = pendingWheel_;
+  pendingWheel_ = 0.0f;
   for (const Event& event : queue_) {
     if (event.kind == Event::Kind::Key) {
       const std::size_t i = index(event.key);
@@ -35,7 +37,14 @@ void Input::beginFrame() {
       fingerChanges_.push_back({event.pressed, finger_});
     }
   }
+  frameEvents_.swap(queue_);
   queue_.clear();
+}
+
+std::vector<Input::Event> Input::takeQueued() {
+  std::vector<Event> taken;
+  taken.swap(queue_);
+  return taken;
 }
 
 void Input::releaseAll() {

@@ -29,26 +29,37 @@ class Input {
     Vec3 position;
   };
   const std::vector<FingerChange>& fingerChanges() const { return fingerChanges_; }
+  // Notches the mouse wheel turned this frame: positive away from the player, as to scroll up.
+  float wheel() const { return wheel_; }
   // The text typed this frame, UTF-8, as the keyboard layout produced it.
   const std::string& typedText() const { return typed_; }
 
-  void queueKey(Key key, bool pressed);
-  void queueFinger(bool pressed, float x, float y);
-  void queueFingerMove(float x, float y);
-  void queueText(const std::string& utf8) { pendingText_ += utf8; }
-  // Turns the queued events into this frame's state.
-  void beginFrame();
-  // Forgets held keys and the finger, as when the window loses focus.
-  void releaseAll();
-
- private:
+  // One queued change, as a backend reported it.
   struct Event {
     enum class Kind { Key, Finger, Move } kind;
     Key key;
     bool pressed;
     float x;
     float y;
+    friend bool operator==(const Event& a, const Event& b) = default;
   };
+
+  void queueKey(Key key, bool pressed);
+  void queueFinger(bool pressed, float x, float y);
+  void queueFingerMove(float x, float y);
+  void queueText(const std::string& utf8) { pendingText_ += utf8; }
+  void queueWheel(float notches) { pendingWheel_ += notches; }
+  // Turns the queued events into this frame's state.
+  void beginFrame();
+  // Forgets held keys and the finger, as when the window loses focus.
+  void releaseAll();
+  // The changes this frame's state was made from, in order (a replay records them).
+  const std::vector<Event>& frameEvents() const { return frameEvents_; }
+  void queue(const Event& event) { queue_.push_back(event); }
+  // Takes the changes queued for the next frame away (a replay watched puts its own in their place).
+  std::vector<Event> takeQueued();
+
+ private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
   static constexpr std::size_t keyCount = static_cast<std::size_t>(Key::Count);
@@ -60,8 +71,11 @@ class Input {
   bool fingerPressed_ = false;
   bool fingerReleased_ = false;
   std::vector<Event> queue_;
+  std::vector<Event> frameEvents_;
   std::vector<FingerChange> fingerChanges_;
   std::string pendingText_;
+  float pendingWheel_ = 0.0f;
+  float wheel_ = 0.0f;
   std::string typed_;
 };
 

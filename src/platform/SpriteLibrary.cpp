@@ -1,8 +1,17 @@
 #include "platform/SpriteLibrary.h"
 
+#include <mutex>
+
 #include "platform/Log.h"
 
 namespace sf {
+namespace {
+// Pictures and sounds may be first asked for from more than one thread; one at a time is read.
+std::mutex& loadingLock() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
 namespace {
 Image makeMissingBox() {
   Image box(32, 32);
@@ -19,24 +28,68 @@ Image makeMissingBox() {
 }
 }  // namespace
 
+const Image& missingBox() {
+  static const Image missing = makeMissingBox();
+  return missing;
+}
+
 void SpriteLibrary::add(const std::string& name, Image image) {
   ++changes_;
-  images_[name] = Entry{std::make_shared<const Image>(std::move(image)), changes_};
+  const int w = image.width, h = image.height;
+  images_[name] = Entry{std::make_shared<const Image>(std::move(image)), changes_, w, h, nullptr};
+}
+
+void SpriteLibrary::addDeferred(const std::string& name, int width, int height, Loader load) {
+  ++changes_;
+  images_[name] = Entry{nullptr, changes_, width, height, std::move(load)};
 }
 
 unsigned SpriteLibrary::stamp(const std::string& name) const {
-  auto it = images_.find(name);
-  return it == images_.end() ? 0 : it->second.stamp;
+  const Entry* found = entry(name);
+  return found ? found->stamp : 0;
 }
 
 bool SpriteLibrary::has(const std::string& name) const { return images_.count(name) != 0; }
 
-const Image& SpriteLibrary::get(const std::string& name) const {
-  static const Image missing = makeMissingBox();
+const SpriteLibrary::Entry* SpriteLibrary::entry(const std::string& name) const {
   auto it = images_.find(name);
-  if (it != images_.end()) return *it->second.image;
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+const Image& SpriteLibrary::loaded(const std::string& name, const Entry& found) const {
+  std::lock_guard<std::mutex> hold(loadingLock());
+  if (found.image) return *found.image;
+  auto& entry = const_cast<Entry&>(found);
+  std::optional<Image> pixels = entry.load();
+  if (!pixels || pixels->width != entry.width || pixels->height != entry.height) {
+    Log::line("sprite " + name + " could not be read from the art cache");
+    pixels = missingBox();
+  }
+  entry.image = std::make_shared<const Image>(std::move(*pixels));
+  return *entry.image;
+}
+
+void SpriteLibrary::release(const std::string& name) {
+  auto it = images_.find(name);
+  if (it == images_.end() || !it->second.load) return;
+  std::lock_guard<std::mutex> hold(loadingLock());
+  it->second.image.reset();
+}
+
+const Image& SpriteLibrary::get(const std::string& name) const {
+  if (const Entry* found = entry(name)) return found->image ? *found->image : loaded(name, *found);
   if (reportedMissing_.insert(name).second) Log::line("sprite missing from the art: " + name);
-  return missing;
+  return missingBox();
+}
+
+int SpriteLibrary::width(const std::string& name) const {
+  const Entry* found = entry(name);
+  return found ? found->width : get(name).width;
+}
+
+int SpriteLibrary::height(const std::string& name) const {
+  const Entry* found = entry(name);
+  return found ? found->height : get(name).height;
 }
 
 std::set<std::string> SpriteLibrary::names() const {

@@ -14,7 +14,7 @@ const std::vector<std::string> fourRows(4, "XXXXXXXXXX.");
 // The board's side of a park that fills four rows: write the piece, find the rows, drop the rest.
 void BM_BoardParkFourRows(benchmark::State& state) {
   Piece bar;
-  bar.makeMoveBlock(1, 1);
+  bar.makeMoveBlock(1, 1, {0, 0});
   for (auto _ : state) {
     Board board(20);
     BoardPicture::draw(board, fourRows);

@@ -56,7 +56,7 @@ void checkBoard(const Levels& levels) {
 void checkReaders(World& w) {
   if (w.levels->status) {
     std::string why;
-    if (auto rules = LevelStatus::read(*w.levels->status, why)) {
+    if (auto rules = LevelStatus::read(*w.levels->status, true, why)) {
       fuzzCheck(std::isfinite(rules->pace.startSpeed) && std::isfinite(rules->pace.maxSpeed) &&
                     std::isfinite(rules->pace.upSpeed),
                 "level speeds are finite");

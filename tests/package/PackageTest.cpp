@@ -174,7 +174,8 @@ TEST_F(PackageTest, IconsOfEverySizeArePaintedSquarePictures) {
 // the program was built in.
 TEST_F(PackageTest, InstalledProgramPlaysAStageFromItsOwnAssetsToAScreenshot) {
   const fs::path shot = scratch / "stage.png";
-  const CommandRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(installed("usr/games/stackfall")) +
+  const CommandRun run = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" + shellQuoted(scratch / "cache") +
+                                    " " + shellQuoted(installed("usr/games/stackfall")) +
                                     " --headless --data-dir " + shellQuoted(scratch / "data") +
                                     " --seed 5 --stage 1 --advance 3 --screenshot " + shellQuoted(shot));
   ASSERT_EQ(run.code, 0) << run.output;

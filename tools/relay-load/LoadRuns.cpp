@@ -132,6 +132,13 @@ void onEveryLoop(Loops& loops, const std::function<void(int)>& work) {
   while (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// Ends a phase: the progress line, then every loop, and what the loops measured.
+LatencyHistogram finish(Progress& progress, Loops& loops) {
+  progress.finish();
+  loops.stop();
+  return loops.merged();
+}
+
 std::atomic<bool> measuring{false};
 std::atomic<std::uint64_t> received{0};
 std::atomic<std::uint64_t> failures{0};
@@ -184,9 +191,7 @@ LatencyHistogram echoBaseline(const LoadSettings& s) {
       sockets[static_cast<std::size_t>(i)]->close();
     }
   });
-  progress.finish();
-  loops.stop();
-  return loops.merged();
+  return finish(progress, loops);
 }
 
 // Players in rooms of two on one relay: the first of each pair opens a room, the second then
@@ -258,9 +263,7 @@ LatencyHistogram relayLatency(const LoadSettings& s) {
     for (std::size_t i = static_cast<std::size_t>(loop); i < beats.size(); i += static_cast<std::size_t>(loops.size())) beats[i]->stop();
   });
   crowd.closeAll();
-  progress.finish();
-  loops.stop();
-  return loops.merged();
+  return finish(progress, loops);
 }
 
 long residentKiB(int pid) {
@@ -381,8 +384,7 @@ int LoadRuns::throughput(const LoadSettings& s) {
       subscribers[static_cast<std::size_t>(i)]->close();
     }
   });
-  progress.finish();
-  loops.stop();
+  finish(progress, loops);
   std::printf("redis pub/sub:        %10.0f messages a second\n", redisRate);
   std::printf("relay / redis:        %10.2f (goal: at least 1)\n", relayRate / redisRate);
   return relayRate >= redisRate && failures == 0 ? 0 : 1;

@@ -4,7 +4,8 @@
 # ping-pong yardstick run beside them. Real-time priority (chrt) keeps the machine's other work
 # from standing in the measurement; it needs root, and is skipped without it.
 #   tools/relay-load/measure.sh [BUILD_DIR]      (default: build)
-#   ROOMS=5000 SECONDS_MEASURED=30 RELAY_CPU=3 REDIS_CPU=4 TOOL_CPUS=5-14 to change the run
+#   ROOMS=5000 MORE_ROOMS="2500 3500" SECONDS_MEASURED=30 RELAY_CPU=3 REDIS_CPU=4 TOOL_CPUS=5-14
+#   change the run (MORE_ROOMS: further latency runs at these room counts)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -29,12 +30,21 @@ wait_port() { for _ in $(seq 100); do (echo >/dev/tcp/127.0.0.1/"$1") 2>/dev/nul
 echo "== machine: $(nproc) cores, $(uname -r); relay on CPU $relay_cpu, Redis on CPU $redis_cpu, load tool on $tool_cpus"
 tool=("${rt[@]}" taskset -c "$tool_cpus" "$load")
 
-port=$(free_port)
-start "${rt[@]}" taskset -c "$relay_cpu" "$relay" --port "$port" --max-connections 20000
-pid=$last
-wait_port "$port"
-echo "== 1. latency: $rooms rooms, 5 calls a second per player"
-"${tool[@]}" latency --port "$port" --rooms "$rooms" --seconds "$seconds" --threads 8 --server-cpu "$relay_cpu" 2>/dev/null || true
+# A relay of its own for each measurement, so that none inherits the memory or the seats of
+# another.
+fresh_relay() {
+  port=$(free_port)
+  start "${rt[@]}" taskset -c "$relay_cpu" "$relay" --port "$port" --max-connections 20000 "$@"
+  pid=$last
+  wait_port "$port"
+}
+for r in $rooms ${MORE_ROOMS:-}; do
+  fresh_relay
+  echo "== 1. latency: $r rooms, 5 calls a second per player"
+  "${tool[@]}" latency --port "$port" --rooms "$r" --seconds "$seconds" --threads 2 --server-cpu "$relay_cpu" 2>/dev/null || true
+  kill "$pid"
+done
+fresh_relay
 echo "== 3. memory per idle connection"
 "${tool[@]}" idle --port "$port" --connections 10000 --relay-pid "$pid" 2>/dev/null || true
 kill "$pid"
@@ -42,10 +52,7 @@ kill "$pid"
 redis_port=$(free_port)
 start "${rt[@]}" taskset -c "$redis_cpu" redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no
 wait_port "$redis_port"
-port=$(free_port)
-start "${rt[@]}" taskset -c "$relay_cpu" "$relay" --port "$port" --call-rate 1000000 --call-burst 1000000
-pid=$last
-wait_port "$port"
+fresh_relay --call-rate 1000000 --call-burst 1000000
 echo "== 2. most calls a second on one core, against Redis pub/sub"
 "${tool[@]}" throughput --port "$port" --rooms 100 --seconds 10 --threads 10 --window 64 --redis "127.0.0.1:$redis_port" 2>/dev/null || true
 kill "$pid"

@@ -8,6 +8,31 @@
 
 namespace sf {
 
+namespace {
+
+// So many a second on average, with bursts up to a limit.
+struct TokenBucket {
+  double tokens = 0.0;
+  double at = 0.0;
+
+  bool take(double now, double perSecond, double burst) {
+    // A clock read a little earlier elsewhere must not take tokens away.
+    if (now > at) {
+      tokens = std::min(burst, tokens + (now - at) * perSecond);
+      at = now;
+    }
+    if (tokens < 1.0) return false;
+    tokens -= 1.0;
+    return true;
+  }
+};
+
+// Every frame counts, not only calls: pings and acknowledgements cost the relay as much. A
+// well-behaved player sends a few besides its calls.
+constexpr double framesPerCall = 4.0;
+
+}  // namespace
+
 struct RoomHub::Conn {
   ConnId id = 0;
   SeatLink* link = nullptr;
@@ -15,8 +40,8 @@ struct RoomHub::Conn {
   double openedAt = 0.0;
   double lastHeard = 0.0;
   bool pinged = false;
-  double callTokens = 0.0;
-  double tokensAt = 0.0;
+  TokenBucket calls;
+  TokenBucket frames;
 };
 
 struct RoomHub::Seat {
@@ -78,8 +103,8 @@ RoomHub::ConnId RoomHub::open(SeatLink& link, double now) {
   conn->link = &link;
   conn->openedAt = now;
   conn->lastHeard = now;
-  conn->callTokens = settings_.callBurst;
-  conn->tokensAt = now;
+  conn->calls = TokenBucket{settings_.callBurst, now};
+  conn->frames = TokenBucket{settings_.callBurst * framesPerCall, now};
   const ConnId id = conn->id;
   conns_[id] = std::move(conn);
   return id;
@@ -92,7 +117,11 @@ void RoomHub::receive(ConnId id, const RelayFrame& frame, double now) {
   conn.lastHeard = now;
   conn.pinged = false;
   Seat* seat = seatOf(conn);
-  if (!seat) {
+  if (!conn.frames.take(now, settings_.callsPerSecond * framesPerCall, settings_.callBurst * framesPerCall)) {
+    const std::string cause = "more than " + std::to_string(static_cast<int>(settings_.callsPerSecond * framesPerCall)) +
+                              " frames a second";
+    seat ? endSeat(*seat, cause) : disconnect(conn, cause);
+  } else if (!seat) {
     handleHandshake(conn, frame, now);
   } else if (RelayCodec::isSession(frame.type)) {
     handleSession(*seat, frame, now);
@@ -386,12 +415,7 @@ void RoomHub::relist(const Room& room) {
 }
 
 bool RoomHub::takesCall(Seat& seat, double now) {
-  Conn& conn = *conns_[seat.conn];
-  conn.callTokens = std::min(settings_.callBurst, conn.callTokens + (now - conn.tokensAt) * settings_.callsPerSecond);
-  conn.tokensAt = now;
-  if (conn.callTokens < 1.0) return false;
-  conn.callTokens -= 1.0;
-  return true;
+  return conns_[seat.conn]->calls.take(now, settings_.callsPerSecond, settings_.callBurst);
 }
 
 void RoomHub::sendSession(Seat& seat, FrameType type, std::vector<std::string> fields) {

@@ -50,6 +50,10 @@ void HeadlessRuntime::fingerDown(float x, float y) { engine_.input().queueFinger
 
 void HeadlessRuntime::fingerUp(float x, float y) { engine_.input().queueFinger(false, x, y); }
 
+void HeadlessRuntime::fingerMove(float x, float y) { engine_.input().queueFingerMove(x, y); }
+
+void HeadlessRuntime::turnWheel(float notches) { engine_.input().queueWheel(notches); }
+
 Button* HeadlessRuntime::reachableButton(const std::string& objectName) {
   auto* button = component<Button>(objectName);
   return button && TouchRouter::reachable(engine_, *button) ? button : nullptr;

@@ -45,6 +45,10 @@ class HeadlessRuntime {
   void typeText(const std::string& utf8);
   void fingerDown(float x, float y);
   void fingerUp(float x, float y);
+  // The finger, held down, slides to (x, y).
+  void fingerMove(float x, float y);
+  // Turns the mouse wheel by `notches`, positive away from the player.
+  void turnWheel(float notches);
   // A whole tap on the button of the named object; false when there is no such button.
   bool pressButton(const std::string& objectName);
   // Presses the named button and keeps it down until releaseButton.

@@ -116,6 +116,11 @@ SdlEventPump::Command SdlEventPump::handle(const SDL_Event& event) {
         engine_.input().queueFingerMove(at.x, at.y);
       }
       break;
+    case SDL_MOUSEWHEEL:
+      // Taken as the system reports it, "natural" scrolling included, so lists move the way
+      // they do in the player's other programs.
+      engine_.input().queueWheel(static_cast<float>(event.wheel.y));
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/ui/Label.h"
@@ -23,7 +24,9 @@ int outlineWidth(int fontPixels) { return std::max(1, fontPixels / 14); }
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, art::Fonts& fonts)
-    : target_(target), sprites_(target), texts_(target, fonts) {}
+    : target_(target), sprites_(target), texts_(target, fonts), scaled_(target), prescale_(SpriteTextures::software(target)) {}
+
+SdlRenderer::~SdlRenderer() { dropBackdrop(); }
 
 Letterbox SdlRenderer::letterbox() const {
   int w = 0, h = 0;
@@ -31,7 +34,9 @@ Letterbox SdlRenderer::letterbox() const {
   return Letterbox(w, h);
 }
 
-void SdlRenderer::draw(Engine& engine) {
+void SdlRenderer::draw(Engine& engine) { draw(RenderList::collect(engine)); }
+
+void SdlRenderer::draw(const std::vector<DrawItem>& items) {
   const Letterbox box = letterbox();
   SDL_RenderSetClipRect(target_, nullptr);
   SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
@@ -40,9 +45,64 @@ void SdlRenderer::draw(Engine& engine) {
   const SDL_Rect picture{static_cast<int>(std::lround(box.left())), static_cast<int>(std::lround(box.top())),
                          static_cast<int>(std::lround(box.width())), static_cast<int>(std::lround(box.height()))};
   SDL_RenderSetClipRect(target_, &picture);
-  for (const DrawItem& item : RenderList::collect(engine)) drawItem(item, box);
+  const std::size_t backdrop = prescale_ ? backdropEnd(items, box, picture) : 0;
+  if (backdrop > 0) {
+    drawBackdrop(std::span<const DrawItem>(items.data(), backdrop), box, picture);
+  } else {
+    dropBackdrop();
+  }
+  for (std::size_t i = backdrop; i < items.size(); ++i) drawItem(items[i], box);
   SDL_RenderSetClipRect(target_, nullptr);
   texts_.endFrame();
+  scaled_.endFrame();
+}
+
+std::size_t SdlRenderer::backdropEnd(const std::vector<DrawItem>& items, const Letterbox& box, const SDL_Rect& picture) {
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const auto* sprite = dynamic_cast<const Sprite*>(items[i].widget);
+    const DrawItem& item = items[i];
+    if (!sprite || item.transform.rotation != 0.0f || item.transform.scaleX <= 0.0f || item.transform.scaleY <= 0.0f) continue;
+    const float w = item.width * item.transform.scaleX * box.scale(), h = item.height * item.transform.scaleY * box.scale();
+    const float x = box.pixelX(item.transform.x) - w * 0.5f, y = box.pixelY(item.transform.y) - h * 0.5f;
+    const SDL_Rect drawn{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+    SDL_Rect covered{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&drawn, &picture, &covered) || !SDL_RectEquals(&covered, &picture)) continue;
+    return scaled_.uniform(sprite->spriteName) ? i + 1 : 0;
+  }
+  return 0;
+}
+
+void SdlRenderer::drawBackdrop(std::span<const DrawItem> items, const Letterbox& box, const SDL_Rect& picture) {
+  LookHash look;
+  look.add(RenderList::look(items));
+  look.add(picture.x);
+  look.add(picture.y);
+  look.add(picture.w);
+  look.add(picture.h);
+  if (backdrop_ && backdropLook_ == look.value()) {
+    SDL_RenderCopy(target_, backdrop_, nullptr, &picture);
+    return;
+  }
+  for (const DrawItem& item : items) drawItem(item, box);
+  // Kept only once a second frame shows the same backdrop: a single picture (a screenshot)
+  // would pay for the copy and never use it.
+  if (std::exchange(lastBackdropLook_, look.value()) != look.value()) return;
+  // Read back as drawn, put back byte for byte: the copy blends nothing.
+  Image made(picture.w, picture.h);
+  if (made.empty() || SDL_RenderReadPixels(target_, &picture, SDL_PIXELFORMAT_RGBA32, made.rgba.data(), picture.w * 4) != 0) {
+    return;
+  }
+  dropBackdrop();
+  backdrop_ = SpriteTextures::upload(target_, made);
+  if (!backdrop_) return;
+  SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  backdropLook_ = look.value();
+}
+
+void SdlRenderer::dropBackdrop() {
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  lastBackdropLook_ = 0;
 }
 
 void SdlRenderer::drawItem(const DrawItem& item, const Letterbox& box) {
@@ -59,7 +119,53 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const DrawItem& item, const L
   tint(texture, sprite.color, sprite.color.a);
   const float w = item.width * std::fabs(item.transform.scaleX) * box.scale();
   const float h = item.height * std::fabs(item.transform.scaleY) * box.scale();
-  blit(texture, box.pixelX(item.transform.x), box.pixelY(item.transform.y), w, h, item);
+  const float cx = box.pixelX(item.transform.x), cy = box.pixelY(item.transform.y);
+  const bool plain = item.transform.rotation == 0.0f && item.transform.scaleX > 0.0f && item.transform.scaleY > 0.0f;
+  if (prescale_) {
+    // An opaque picture drawn untinted covers what is under it, which blending would only work
+    // out again pixel by pixel; a copy gives the same pixels at a fraction of the cost.
+    covering_ = plain && sprite.color == Color{} && sprites_.opaque(sprite.spriteName);
+    SDL_SetTextureBlendMode(texture, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (plain && drawPrescaled(sprite, texture, SDL_FRect{cx - w * 0.5f, cy - h * 0.5f, w, h})) return;
+  }
+  blit(texture, cx, cy, w, h, item);
+}
+
+bool SdlRenderer::drawPrescaled(const Sprite& sprite, SDL_Texture* natural, const SDL_FRect& exact) {
+  // The rectangle SDL's software renderer makes of a float one: each value cut to a whole pixel.
+  const SDL_Rect dst{static_cast<int>(exact.x), static_cast<int>(exact.y), static_cast<int>(exact.w),
+                     static_cast<int>(exact.h)};
+  int naturalW = 0, naturalH = 0;
+  SDL_QueryTexture(natural, nullptr, nullptr, &naturalW, &naturalH);
+  if (dst.w <= 0 || dst.h <= 0 || (dst.w == naturalW && dst.h == naturalH)) return false;
+  if (drawStrips(sprite, dst)) return true;
+  int outputW = 0, outputH = 0;
+  SDL_GetRendererOutputSize(target_, &outputW, &outputH);
+  // A sprite blown up far past the screen would cost more memory than its draws cost time.
+  if (static_cast<long long>(dst.w) * dst.h > 2LL * outputW * outputH) return false;
+  SDL_Texture* texture = scaled_.scaled(sprite.spriteName, dst.w, dst.h);
+  if (!texture) return false;
+  tint(texture, sprite.color, sprite.color.a);
+  SDL_SetTextureBlendMode(texture, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(target_, texture, nullptr, &dst);
+  return true;
+}
+
+bool SdlRenderer::drawStrips(const Sprite& sprite, const SDL_Rect& dst) {
+  SDL_Rect clip{0, 0, 0, 0}, visible{0, 0, 0, 0};
+  SDL_RenderGetClipRect(target_, &clip);
+  if (!SDL_IntersectRect(&dst, &clip, &visible)) return SDL_RectEmpty(&clip) ? false : true;
+  SDL_Texture* strip = scaled_.strip(sprite.spriteName, visible.w);
+  if (!strip) return false;
+  tint(strip, sprite.color, sprite.color.a);
+  SDL_SetTextureBlendMode(strip, covering_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  for (int y = visible.y; y < visible.y + visible.h; y += ScaledTextures::stripRows) {
+    const int rows = std::min(ScaledTextures::stripRows, visible.y + visible.h - y);
+    const SDL_Rect from{0, 0, visible.w, rows};
+    const SDL_Rect to{visible.x, y, visible.w, rows};
+    SDL_RenderCopy(target_, strip, &from, &to);
+  }
+  return true;
 }
 
 void SdlRenderer::drawLabel(const Label& label, const DrawItem& item, const Letterbox& box) {

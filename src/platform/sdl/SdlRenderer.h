@@ -1,9 +1,14 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "art/Fonts.h"
 #include "platform/Image.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/ScaledTextures.h"
 #include "platform/sdl/SpriteTextures.h"
 #include "platform/sdl/TextTextures.h"
 #include "platform/ui/RenderList.h"
@@ -25,9 +30,14 @@ class Sprite;
 class SdlRenderer {
  public:
   SdlRenderer(SDL_Renderer* target, art::Fonts& fonts);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Clears the whole output and draws one frame of the engine's scene and survivors.
   void draw(Engine& engine);
+  // The same for a render list already gathered.
+  void draw(const std::vector<DrawItem>& items);
   // The pixels of the output as drawn so far (read them before presenting), opaque.
   Image readPixels() const;
   // The letterbox of the output as it is now.
@@ -37,12 +47,30 @@ class SdlRenderer {
   void drawItem(const DrawItem& item, const Letterbox& box);
   void drawSprite(const Sprite& sprite, const DrawItem& item, const Letterbox& box);
   void drawLabel(const Label& label, const DrawItem& item, const Letterbox& box);
+  // On a software renderer, a sprite drawn at another size than its picture's, neither turned
+  // nor mirrored, from a picture scaled once; false when it must be drawn the usual way.
+  bool drawPrescaled(const Sprite& sprite, SDL_Texture* natural, const SDL_FRect& dst);
+  // A sprite of one colour as strips of that colour over the visible part of `dst`.
+  bool drawStrips(const Sprite& sprite, const SDL_Rect& dst);
+  // How many items, from the first, make the backdrop of a software frame: everything up to the
+  // last one-colour sprite that covers the whole picture (the shade behind a panel); 0 for none.
+  std::size_t backdropEnd(const std::vector<DrawItem>& items, const Letterbox& box, const SDL_Rect& picture);
+  // Draws those items, or puts back the picture they made last time when they look the same.
+  void drawBackdrop(std::span<const DrawItem> items, const Letterbox& box, const SDL_Rect& picture);
+  void dropBackdrop();
   // One texture centred on a pixel point, `w` x `h` pixels, turned and mirrored like the item.
   void blit(SDL_Texture* texture, float cx, float cy, float w, float h, const DrawItem& item);
 
   SDL_Renderer* target_;
   SpriteTextures sprites_;
   TextTextures texts_;
+  ScaledTextures scaled_;
+  bool prescale_;
+  bool covering_ = false;  // the sprite being drawn hides what is under it
+  // The picture a backdrop made, kept while frames show it: under a panel the game stands still.
+  SDL_Texture* backdrop_ = nullptr;
+  std::uint64_t backdropLook_ = 0;
+  std::uint64_t lastBackdropLook_ = 0;  // the backdrop the last frame drew
 };
 
 }  // namespace sf

@@ -5,6 +5,7 @@
 #include <thread>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -123,9 +124,11 @@ void SdlWindowRuntime::run() {
     }
     updateView();
     matchVsync();
-    engine_.frame(dt);
-    drawer_->draw(engine_);
-    SDL_RenderPresent(renderer_);
+    if (driver_)
+      driver_(dt);
+    else
+      engine_.frame(dt);
+    show();
     waitForNextFrame(last);
     const Uint64 now = SDL_GetPerformanceCounter();
     dt = static_cast<float>(std::min(seconds(now - last), static_cast<double>(longestFrame)));
@@ -141,6 +144,8 @@ bool SdlWindowRuntime::pumpEvents() {
                                           event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
       updateView();
     }
+    // What the screen showed may be gone: the window was uncovered, resized or restored.
+    if (event.type == SDL_WINDOWEVENT) shownLook_.reset();
     switch (pump_->handle(event)) {
       case SdlEventPump::Command::Quit:
         return false;
@@ -164,6 +169,21 @@ void SdlWindowRuntime::updateView() {
   screen.width = static_cast<int>(std::lround(box.width()));
   screen.height = static_cast<int>(std::lround(box.height()));
   screen.fullscreen = fullscreen();
+}
+
+void SdlWindowRuntime::show() {
+  const std::vector<DrawItem> items = RenderList::collect(engine_);
+  LookHash look;
+  look.add(RenderList::look(items));
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  look.add(w);
+  look.add(h);
+  if (shownLook_ == look.value()) return;
+  drawer_->draw(items);
+  SDL_RenderPresent(renderer_);
+  shownLook_ = look.value();
+  if (!std::exchange(firstShown_, true)) Log::line("first frame shown");
 }
 
 void SdlWindowRuntime::matchVsync() {

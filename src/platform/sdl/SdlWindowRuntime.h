@@ -1,7 +1,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "art/Fonts.h"
@@ -25,8 +28,10 @@ class Engine;
 //
 // Each loop turn: events become the engine's input, engine.frame(dt) runs with the real frame
 // time (at most a tenth of a second, so a stall never teleports the game), the frame is drawn
-// and shown, and the loop waits out the rest of 1 / engine.targetFrameRate() (with vsync when
-// the display refreshes no faster than that). While minimised no frames run. engine.screen()
+// and shown when its picture differs from the one on the screen (or the window was uncovered or
+// resized), and the loop waits out the rest of 1 / engine.targetFrameRate() (with vsync when
+// the display refreshes no faster than that). Input, sound and game time run at the full rate
+// whether or not a frame is drawn. While minimised no frames run. engine.screen()
 // holds the size in pixels of the letterboxed picture, which is what the game is shown on.
 class SdlWindowRuntime : public ScreenCapture {
  public:
@@ -37,6 +42,9 @@ class SdlWindowRuntime : public ScreenCapture {
   SdlWindowRuntime& operator=(const SdlWindowRuntime&) = delete;
 
   void run();
+  // Replaces the one engine.frame(dt) of each loop turn, dt being the real frame time: a replay
+  // being watched runs none, one or several of its recorded frames instead.
+  void setFrameDriver(std::function<void(float dt)> driver) { driver_ = std::move(driver); }
   // The current scene drawn again into the back buffer and read back, opaque; it is not shown,
   // as the next frame draws over it. For pictures of the screen such as a save's cover image.
   Image readPixels();
@@ -54,15 +62,20 @@ class SdlWindowRuntime : public ScreenCapture {
   // The game's picture alone, as read back from the whole window.
   Image withoutBars(const Image& whole) const;
   void matchVsync();
+  // Draws and shows the frame unless the screen shows its picture already.
+  void show();
   void waitForNextFrame(Uint64 previousFrameEnd) const;
 
   Engine& engine_;
+  std::function<void(float dt)> driver_;
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   // Both hold SDL objects of the renderer and are let go before it.
   std::unique_ptr<SdlRenderer> drawer_;
   std::unique_ptr<SdlEventPump> pump_;
   int vsyncRate_ = -1;  // the target rate vsync was last chosen for
+  std::optional<std::uint64_t> shownLook_;  // what the screen shows; none when it must be drawn
+  bool firstShown_ = false;
 };
 
 }  // namespace sf

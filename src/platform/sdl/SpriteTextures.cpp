@@ -4,11 +4,11 @@
 #include "platform/SpriteLibrary.h"
 
 namespace sf {
-namespace {
+
 // Smooth scaling mixes a transparent pixel's colour into its visible neighbour. Painted pictures
 // leave transparent pixels black, which would draw a dark seam around every scaled sprite, so each
 // transparent pixel takes the mean colour of its visible neighbours (still fully transparent).
-Image bleedEdges(const Image& image) {
+Image SpriteTextures::bled(const Image& image) {
   Image out = image;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -32,7 +32,22 @@ Image bleedEdges(const Image& image) {
   }
   return out;
 }
+
+namespace {
+bool coversAll(const Image& image) {
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255) return false;
+  }
+  return !image.empty();
+}
 }  // namespace
+
+SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : renderer_(renderer), keepsPictures_(software(renderer)) {}
+
+bool SpriteTextures::software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SpriteTextures::~SpriteTextures() {
   for (auto& entry : textures_) {
@@ -60,9 +75,17 @@ SDL_Texture* SpriteTextures::get(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end() && it->second.stamp == stamp) return it->second.texture;
   if (it != textures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
-  SDL_Texture* texture = upload(renderer_, bleedEdges(library.get(name)));
-  textures_[name] = Made{texture, stamp};
+  const Image& picture = library.get(name);
+  SDL_Texture* texture = upload(renderer_, bled(picture));
+  textures_[name] = Made{texture, stamp, coversAll(picture)};
+  // A hardware renderer keeps the pixels in its texture; a software one scales from the picture.
+  if (texture && !keepsPictures_) SpriteLibrary::shared().release(name);
   return texture;
+}
+
+bool SpriteTextures::opaque(const std::string& name) const {
+  auto it = textures_.find(name);
+  return it != textures_.end() && it->second.opaque;
 }
 
 }  // namespace sf

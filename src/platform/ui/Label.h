@@ -21,6 +21,18 @@ class Label : public Widget {
   Align align = Align::Center;
   // A dark rim that keeps text readable over busy pictures; alpha 0 turns it off.
   Color outline{0.0f, 0.0f, 0.0f, 0.0f};
+
+  void addLook(LookHash& look) const override {
+    Widget::addLook(look);
+    look.add(std::string_view(text));
+    look.add(fontSize);
+    look.add(bold);
+    look.add(static_cast<int>(align));
+    look.add(outline.r);
+    look.add(outline.g);
+    look.add(outline.b);
+    look.add(outline.a);
+  }
 };
 
 }  // namespace sf

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -21,6 +23,9 @@ struct DrawItem {
 class RenderList {
  public:
   static std::vector<DrawItem> collect(Engine& engine);
+  // A fingerprint of the picture the list draws: equal lists draw equal pictures, and any
+  // change of a drawn widget, its place, size, order or picture changes it.
+  static std::uint64_t look(std::span<const DrawItem> items);
 };
 
 }  // namespace sf

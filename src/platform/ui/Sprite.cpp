@@ -12,4 +12,10 @@ float Sprite::height() const {
   return height_ > 0.0f ? height_ : static_cast<float>(SpriteLibrary::shared().height(spriteName));
 }
 
+void Sprite::addLook(LookHash& look) const {
+  Widget::addLook(look);
+  look.add(std::string_view(spriteName));
+  look.add(static_cast<std::uint64_t>(SpriteLibrary::shared().stamp(spriteName)));
+}
+
 }  // namespace sf

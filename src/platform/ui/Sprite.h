@@ -15,6 +15,8 @@ class Sprite : public Widget {
 
   float width() const override;
   float height() const override;
+  // The picture's name and which version of it the library holds.
+  void addLook(LookHash& look) const override;
   // Drops any set size, back to the natural size of the picture.
   void makePixelPerfect() { setSize(0.0f, 0.0f); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Component.h"
 #include "platform/Vec3.h"
+#include "platform/ui/LookHash.h"
 
 namespace sf {
 
@@ -19,6 +20,14 @@ class Widget : public Component {
   void setSize(float w, float h) {
     width_ = w;
     height_ = h;
+  }
+  // Adds everything that decides how the widget is drawn, where it stands aside.
+  virtual void addLook(LookHash& look) const {
+    look.add(color.r);
+    look.add(color.g);
+    look.add(color.b);
+    look.add(color.a);
+    look.add(depth);
   }
 
  protected:

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
-#include "platform/Random.h"
 #include "platform/Ticker.h"
 #include "services/local/HouseAdPanel.h"
 
@@ -51,6 +50,8 @@ void HouseAdNetwork::tick(float dt) {
 
 void HouseAdNetwork::forget(HouseAd& ad) { std::erase(ads_, &ad); }
 
+float HouseAdNetwork::draw(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+
 HouseAd::~HouseAd() {
   if (network_) network_->forget(*this);
   if (state_ != State::Showing || !sf::Engine::exists()) return;
@@ -69,14 +70,14 @@ void HouseAd::load() {
   if (!network_ || state_ == State::Loading || state_ == State::Loaded || state_ == State::Showing) return;
   const auto& settings = network_->settings();
   state_ = State::Loading;
-  loadLeft_ = sf::Random::range(settings.loadSecondsMin, settings.loadSecondsMax);
+  loadLeft_ = network_->draw(settings.loadSecondsMin, settings.loadSecondsMax);
 }
 
 void HouseAd::tick(float dt) {
   if (state_ != State::Loading || !network_) return;
   loadLeft_ -= dt;
   if (loadLeft_ > 0.0f) return;
-  const bool filled = sf::Random::value() < network_->settings().fillRate;
+  const bool filled = network_->draw(0.0f, 1.0f) < network_->settings().fillRate;
   state_ = filled ? State::Loaded : State::Idle;
   raise(filled ? events.loaded : events.failedToLoad);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class HouseAdNetwork : public sf::AdNetwork {
     float loadSecondsMax = 1.2f;
     float interstitialCountdown = 3.0f;
     float rewardedLength = 5.0f;
+    // The network's own draws (load times, fills) come from here, not from the game's random
+    // source: when an ad happens to load must not change which pieces a game gets.
+    std::uint64_t seed = 0x5eedad5;
   };
 
   HouseAdNetwork() = default;
@@ -34,12 +38,15 @@ class HouseAdNetwork : public sf::AdNetwork {
   // Advances the loads in flight; called every frame by the network's driver object.
   void tick(float dt);
   void forget(HouseAd& ad);
+  // A uniform draw from [low, high] of the network's own random source.
+  float draw(float low, float high);
 
  private:
   std::unique_ptr<sf::Ad> create(bool rewarded);
   void ensureDriver();
 
   Settings settings_;
+  std::mt19937_64 random_{settings_.seed};
   std::vector<HouseAd*> ads_;
   sf::ObjectRef driver_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,25 +18,38 @@ namespace fs = std::filesystem;
 
 using GameRun = CommandRun;
 
-// Runs the real game binary with the arguments, without a display, and collects what it said.
-GameRun runGame(const std::string& args) {
-  return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(STACKFALL_BINARY) + " " + args);
-}
-
 struct BinaryTest : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("stackfall-e2e-" + std::to_string(::getpid()));
   BinaryTest() { fs::create_directories(dir); }
   ~BinaryTest() override { fs::remove_all(dir); }
+
+  // Runs the real game binary with the arguments, without a display and with its art cache in
+  // the test's directory, never the user's, and collects what it said.
+  GameRun runGame(const std::string& args) const {
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" + cacheHome().string() + " " +
+                      std::string(STACKFALL_BINARY) + " " + args);
+  }
+  fs::path cacheHome() const { return dir / "cache"; }
+  fs::path artCache() const { return cacheHome() / "stackfall" / "art.cache"; }
 };
+
+// A file written again takes the name of a new file, so a new inode tells a rewrite.
+ino_t inodeOf(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(BinaryTest, HeadlessScreenshotOfThePlayScreen) {
   const fs::path shot = dir / "classic.png";
   const GameRun run = runGame("--headless --data-dir " + dir.string() + " --seed 5 --scene CLASSIC --advance 1 --screenshot " +
                           shot.string());
   ASSERT_EQ(run.code, 0) << run.output;
-  std::ifstream in(shot, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto image = sf::PngCodec::decode(bytes);
+  const auto image = sf::PngCodec::decode(fileBytes(shot));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 720);
   EXPECT_EQ(image->height, 1280);
@@ -106,6 +120,38 @@ TEST_F(BinaryTest, RendersTheSkinSheet) {
   const fs::path sheet = dir / "skins.png";
   ASSERT_EQ(runGame("--render-skins " + sheet.string()).code, 0);
   EXPECT_GT(fs::file_size(sheet), 10000u);
+}
+
+// A start from the art cache must draw exactly what a start that paints everything draws, and a
+// damaged cache is made again instead of believed.
+TEST_F(BinaryTest, ACachedStartDrawsTheSamePixelsAsAFreshOne) {
+  const auto shoot = [&](const std::string& name, const std::string& extra) {
+    const fs::path shot = dir / (name + ".png");
+    const GameRun run = runGame("--headless --data-dir " + dir.string() + " --seed 5 --scene CLASSIC --advance 1 " +
+                                extra + " --screenshot " + shot.string());
+    EXPECT_EQ(run.code, 0) << run.output;
+    const auto image = sf::PngCodec::decode(fileBytes(shot));
+    return image ? image->rgba : std::vector<std::uint8_t>();
+  };
+  const auto fresh = shoot("fresh", "--no-art-cache");
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_FALSE(fs::exists(artCache())) << "--no-art-cache keeps nothing";
+  EXPECT_EQ(shoot("filling", ""), fresh);
+  ASSERT_TRUE(fs::exists(artCache()));
+  const std::uint64_t cachedSize = fs::file_size(artCache());
+  const ino_t cachedFile = inodeOf(artCache());
+  EXPECT_EQ(shoot("cached", ""), fresh);
+  EXPECT_EQ(inodeOf(artCache()), cachedFile) << "a good cache is read, not made again";
+
+  // One byte changed deep inside a picture: the cache is refused, the art painted and kept again.
+  auto damaged = fileBytes(artCache());
+  damaged[damaged.size() / 2] ^= 0x40;
+  std::ofstream(artCache(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(damaged.data()),
+                                                                     static_cast<std::streamsize>(damaged.size()));
+  EXPECT_EQ(shoot("after-damage", ""), fresh);
+  const auto remade = fileBytes(artCache());
+  EXPECT_EQ(remade.size(), cachedSize);
+  EXPECT_NE(remade, damaged) << "the damaged cache was replaced";
 }
 
 }  // namespace

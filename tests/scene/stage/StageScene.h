@@ -20,6 +20,7 @@
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
 #include "support/FakeAdNetwork.h"
+#include "support/LevelFile.h"
 #include "support/StackUp.h"
 #include "unit/prefs/TempDir.h"
 
@@ -57,15 +58,7 @@ struct StageScene : ::testing::Test {
   // A level file: missions, board rows from row 0 upwards (digits are images, '.' empty).
   void writeLevel(int stage, const std::string& mission1, const std::string& mission2,
                   const std::vector<std::string>& rowsFromBottom = {}, const std::string& status = plainStatus) {
-    std::vector<std::string> board(19, "0,0,0,0,0,0,0,0,0,0,0,");
-    for (std::size_t r = 0; r < rowsFromBottom.size(); ++r) {
-      std::string line;
-      for (char c : rowsFromBottom[r]) line += (c == '.' ? std::string("0") : std::string(1, c) + "0") + ",";
-      board[r] = line;
-    }
-    std::ofstream out(assets.file("map/" + std::to_string(stage) + ".txt"));
-    out << status << "\n{\"mission1\":\"" << mission1 << "\",\"mission2\":\"" << mission2 << "\"}\n";
-    for (int r = 18; r >= 0; --r) out << board[static_cast<std::size_t>(r)] << "\n";
+    writeLevelFile(assets.file("map/" + std::to_string(stage) + ".txt"), status, mission1, mission2, rowsFromBottom);
   }
 
   GameManager& load(int stage) {

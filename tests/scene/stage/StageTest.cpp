@@ -291,7 +291,7 @@ TEST_F(StageTest, BackOnTheReviewPromptClosesItAndTheNextBackGoesHome) {
   EXPECT_FALSE(shown("gameOverPanel"));
   rt.tapKey(sf::Key::Escape);
   rt.advance(0.35f);
-  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE") << "until the stage list is built, home is the title";
+  EXPECT_EQ(rt.engine().scenes().activeName(), "STAGESELECT") << "home is the stage list";
 }
 
 TEST_F(StageTest, TheSlowerFallRewardIsEightHundredthsUpToStage500AndFiveAfter) {
@@ -331,7 +331,7 @@ TEST_F(StageTest, AfterTheLastStageNextFindsNothingAndHomeLeadsOut) {
   EXPECT_TRUE(shown("gameOverPanel")) << "no reset: the result stays";
   ASSERT_TRUE(rt.pressButton("homeBtn"));
   rt.advance(0.35f);
-  EXPECT_EQ(rt.engine().scenes().activeName(), "TITLE") << "until the stage list is built, home is the title";
+  EXPECT_EQ(rt.engine().scenes().activeName(), "STAGESELECT") << "home is the stage list";
 }
 
 TEST_F(StageTest, PausingDuringTheResumeCountdownOpensNoPanel) {

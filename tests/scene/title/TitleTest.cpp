@@ -38,18 +38,27 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
 TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
   TitleManager& title = load();
   const std::size_t before = run.sounds();
-  for (const char* missing : {"levelBtn", "arcadeBtn", "multiBtn"}) {
+  for (const char* missing : {"multiBtn"}) {
     ASSERT_TRUE(run.rt.pressButton(missing)) << missing;
     EXPECT_FALSE(title.isClick) << missing;
   }
   EXPECT_EQ(run.sounds(), before);
-  EXPECT_EQ(run.sprite("levelBtn"), "btn_stage_off");
+  EXPECT_EQ(run.sprite("multiBtn"), "btn_multi_off");
   back();
   EXPECT_TRUE(title.isExit) << "the back key still answers";
   back();
   ASSERT_TRUE(run.rt.pressButton("classicBtn"));
   run.rt.advance(0.5f);
   EXPECT_EQ(run.scene(), "CLASSIC");
+}
+
+TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
+  load();
+  ASSERT_TRUE(run.rt.pressButton("arcadeBtn"));
+  EXPECT_EQ(run.sprite("arcadeBtn"), "btn_arcade_on");
+  run.rt.advance(0.5f);
+  EXPECT_EQ(run.scene(), "ARCADE");
+  EXPECT_NE(run.rt.find("ArcadeManager"), nullptr);
 }
 
 TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {

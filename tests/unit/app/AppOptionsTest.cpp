@@ -8,8 +8,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   const ParsedOptions parsed =
       AppOptions::parse({"--data-dir", "/tmp/x", "--seed", "42", "--scene", "CLASSIC", "--advance", "2.5", "--screenshot",
                          "out.png", "--window", "540x960", "--fullscreen", "--font-dir", "/f", "--ads", "off", "--debug-keys",
-                         "--stage", "3000", "--assets", "/a", "--test-build",
-                         "--relay", "relay.example.org:7651"});
+                         "--stage", "3000", "--assets", "/a", "--test-build", "--replay", "r.sfr", "--verify-replay",
+                         "v.sfr", "--relay", "relay.example.org:7651", "--no-art-cache"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& o = *parsed.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -26,8 +26,12 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.stage, 3000);
   EXPECT_EQ(o.assetsDir, "/a");
   EXPECT_TRUE(o.testBuild);
+  EXPECT_EQ(o.replay, "r.sfr");
+  EXPECT_EQ(o.verifyReplay, "v.sfr");
   EXPECT_TRUE(o.debugKeys);
   EXPECT_FALSE(AppOptions::parse({}).options->debugKeys) << "a player's game has no debug keys";
+  EXPECT_TRUE(o.noArtCache);
+  EXPECT_FALSE(AppOptions::parse({}).options->noArtCache) << "the cache is used unless told otherwise";
   EXPECT_EQ(o.relay.host, "relay.example.org");
   EXPECT_EQ(o.relay.port, 7651);
 }

@@ -13,11 +13,9 @@ namespace {
 using Picture = std::vector<std::string>;
 
 TEST(BoardClearTest, ParkWritesTheCellsInsideTheBoardAndDropsThoseAbove) {
-  VarsGuard guard;
-  Vars::mode = 1;
-  Board board(20);
+  Board board(20, false, 1);
   Piece upright;
-  upright.makeMoveBlock(7, 1);  // rows pivot - 1 to pivot + 3
+  upright.makeMoveBlock(7, 1, {1, 0});  // rows pivot - 1 to pivot + 3
   const auto written = board.park(upright, Board::placePosition(18, 2));
   EXPECT_EQ(written, (std::vector<BoardPlace>{{17, 2}, {18, 2}, {19, 2}}));
   for (const auto& p : written) {
@@ -88,13 +86,11 @@ TEST(BoardClearTest, CollapseDropsEachColumnByTheClearedRowsBelow) {
 }
 
 TEST(BoardClearTest, AMovedCellShowsItsNumberAndBringsItsLocks) {
-  VarsGuard guard;
-  Vars::mode = 2;
-  Board board(20);
+  Board board(20, false, 2);
   BoardPicture::draw(board, {"2..........", "...........", "XXXXXXXXXXX"});
   board.park([] {
     Piece p;
-    p.makeMoveBlock(12, 0);
+    p.makeMoveBlock(12, 0, {2, 0});
     return p;
   }(), Board::placePosition(2, 5));
   ListenerLog log;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "BoardPicture.h"
-#include "VarsGuard.h"
 #include "engine/Board.h"
 #include "engine/RotationKick.h"
 
@@ -24,10 +23,8 @@ std::optional<BoardPlace> scan(const Board& board, sf::Vec3 pos) {
 }
 
 Piece piece(int mode, int num, int rot) {
-  VarsGuard guard;
-  Vars::mode = mode;
   Piece p;
-  p.makeMoveBlock(num, rot);
+  p.makeMoveBlock(num, rot, {mode, 0});
   return p;
 }
 
@@ -106,7 +103,7 @@ TEST(BoardTest, ATurnMayReachOneRowAboveTheTopButNoHigher) {
   for (int rows : {20, 19}) {
     const Board board(rows);
     Piece bar = piece(0, 1, 0);
-    bar.prepareRot();  // upright: one below the pivot, two above
+    bar.prepareRot(0);  // upright: one below the pivot, two above
     EXPECT_TRUE(board.enableRotate(bar, at(rows - 2, 5))) << rows << " rows, top cell on row h";
     EXPECT_FALSE(board.enableRotate(bar, at(rows - 1, 5))) << rows << " rows, top cell on row h + 1";
   }
@@ -115,7 +112,7 @@ TEST(BoardTest, ATurnMayReachOneRowAboveTheTopButNoHigher) {
 TEST(BoardTest, TurnsAreRefusedThroughCellsAndWallsAndBelowTheFloor) {
   Board board(20);
   Piece bar = piece(0, 1, 0);
-  bar.prepareRot();
+  bar.prepareRot(0);
   EXPECT_FALSE(board.enableRotate(bar, at(0, 5)));
   EXPECT_TRUE(board.enableRotate(bar, at(1, 5)));
   BoardPicture::draw(board, {".....X.....", "...........", "..........."});
@@ -123,7 +120,7 @@ TEST(BoardTest, TurnsAreRefusedThroughCellsAndWallsAndBelowTheFloor) {
   EXPECT_TRUE(board.enableRotate(bar, at(1, 6)));
 
   Piece wide = piece(1, 7, 1);  // upright five-long, turning flat
-  wide.prepareRot();
+  wide.prepareRot(0);
   EXPECT_FALSE(board.enableRotate(wide, at(10, 0)));
   EXPECT_TRUE(board.enableRotate(wide, at(10, 1)));
   EXPECT_FALSE(board.enableRotate(wide, at(10, 8)));
@@ -166,11 +163,11 @@ TEST(BoardTest, KicksNudgeAwayFromTheSidesOnlyAndTwiceForPieceOneOnTheRight) {
 TEST(BoardTest, UprightBarAtTheRightWallTurnsTwoColumnsIn) {
   const Board board(20);
   Piece bar = piece(0, 1, 1);  // upright 4 x 1
-  bar.prepareRot();            // flat, pivot on its second cell: needs columns 9..12 at column 10
+  bar.prepareRot(0);            // flat, pivot on its second cell: needs columns 9..12 at column 10
   EXPECT_EQ(board.rotationShift(bar, at(10, 10)), -84.0f);
   EXPECT_EQ(board.rotationShift(bar, at(10, 0)), 42.0f);
   Piece ell = piece(0, 5, 1);
-  ell.prepareRot();
+  ell.prepareRot(0);
   EXPECT_EQ(board.rotationShift(ell, at(10, 10)), -42.0f);
 }
 

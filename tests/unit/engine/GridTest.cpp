@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "VarsGuard.h"
 #include "engine/GRID.h"
 
 namespace {
@@ -42,10 +41,8 @@ const ShapeCase shapeCases[] = {
 };
 
 TEST(GridTest, EveryShapeOfEveryStyleHasItsSizeAndCells) {
-  VarsGuard guard;
   for (const auto& c : shapeCases) {
-    Vars::mode = c.mode;
-    const ShapeGrid g = GRID::blockGrid(c.num);
+    const ShapeGrid g = GRID::blockGrid(c.num, c.mode);
     SCOPED_TRACE("style " + std::to_string(c.mode) + " piece " + std::to_string(c.num));
     EXPECT_EQ(g.rows(), c.rows);
     EXPECT_EQ(g.cols(), c.cols);
@@ -62,29 +59,24 @@ TEST(GridTest, PieceCountsMatchTheTables) {
 }
 
 TEST(GridTest, NumbersAndStylesOutsideTheTablesGiveAnEmptyShape) {
-  VarsGuard guard;
   const struct {
     int mode;
     int num;
   } cases[] = {{0, 0}, {0, -1}, {0, 8}, {1, 9}, {2, 0}, {2, 15}, {3, 1}, {-1, 1}};
   for (const auto& c : cases) {
-    Vars::mode = c.mode;
-    const ShapeGrid g = GRID::blockGrid(c.num);
+    const ShapeGrid g = GRID::blockGrid(c.num, c.mode);
     EXPECT_EQ(g.rows(), 1);
     EXPECT_EQ(g.cols(), 1);
     EXPECT_EQ(g.at(0, 0), 0) << "style " << c.mode << " piece " << c.num;
   }
 }
 
-TEST(GridTest, EachCallGivesAFreshCopyOfTheStyleInForce) {
-  VarsGuard guard;
-  Vars::mode = 0;
-  ShapeGrid first = GRID::blockGrid(5);
+TEST(GridTest, EachCallGivesAFreshCopyOfTheStyleAsked) {
+  ShapeGrid first = GRID::blockGrid(5, 0);
   first.set(0, 0, 7);
-  EXPECT_EQ(GRID::blockGrid(5).at(0, 0), 0);
+  EXPECT_EQ(GRID::blockGrid(5, 0).at(0, 0), 0);
 
-  Vars::mode = 2;
-  const ShapeGrid plus = GRID::blockGrid(5);
+  const ShapeGrid plus = GRID::blockGrid(5, 2);
   EXPECT_EQ(drawn(plus), ".X. / XXX / .X.");
   EXPECT_EQ(first.rows(), 3);
   EXPECT_EQ(first.cols(), 2);

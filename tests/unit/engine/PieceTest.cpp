@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "VarsGuard.h"
 #include "engine/GRID.h"
 #include "engine/Piece.h"
 
@@ -27,17 +26,13 @@ std::vector<float> cellCoordinates(const Piece& p, bool ys) {
 }
 
 TEST(PieceTest, TheTShapeTurnsBothWaysAsThePlayerSeesIt) {
-  VarsGuard guard;
-  Vars::mode = 0;
   Piece p;
-  p.makeMoveBlock(7, 0);
+  p.makeMoveBlock(7, 0, {0, 0});
   ASSERT_EQ(p.blockGrid, rowsOf({{0, 1, 0}, {1, 1, 1}}));
 
-  Vars::rotae = 1;
-  p.prepareRot();
+  p.prepareRot(1);
   EXPECT_EQ(p.rotGrid, rowsOf({{0, 1}, {1, 1}, {0, 1}}));
-  Vars::rotae = 0;
-  p.prepareRot();
+  p.prepareRot(0);
   EXPECT_EQ(p.rotGrid, rowsOf({{1, 0}, {1, 1}, {1, 0}}));
   // Preparing a turn changes nothing of the piece itself.
   EXPECT_EQ(p.blockGrid, rowsOf({{0, 1, 0}, {1, 1, 1}}));
@@ -45,35 +40,28 @@ TEST(PieceTest, TheTShapeTurnsBothWaysAsThePlayerSeesIt) {
 }
 
 TEST(PieceTest, FourTurnsInEitherDirectionGiveTheTableShapeBack) {
-  VarsGuard guard;
   for (int mode = 0; mode < 3; ++mode) {
-    Vars::mode = mode;
     for (int rotae = 0; rotae < 2; ++rotae) {
-      Vars::rotae = rotae;
       for (int num = 1; num <= GRID::pieceCount(mode); ++num) {
         Piece p;
-        p.makeMoveBlock(num, 0);
+        p.makeMoveBlock(num, 0, {mode, rotae});
         for (int i = 0; i < 4; ++i) {
-          p.prepareRot();
+          p.prepareRot(rotae);
           p.rotate();
           EXPECT_EQ(p.rotNum, (i + 1) % 4);
         }
-        EXPECT_EQ(p.blockGrid, GRID::blockGrid(num)) << "style " << mode << " piece " << num;
+        EXPECT_EQ(p.blockGrid, GRID::blockGrid(num, mode)) << "style " << mode << " piece " << num;
       }
     }
   }
 }
 
 TEST(PieceTest, OneClockwiseTurnEqualsThreeAnticlockwise) {
-  VarsGuard guard;
-  Vars::mode = 2;
   for (int num = 1; num <= 14; ++num) {
     Piece cw;
     Piece acw;
-    Vars::rotae = 1;
-    cw.makeMoveBlock(num, 1);
-    Vars::rotae = 0;
-    acw.makeMoveBlock(num, 3);
+    cw.makeMoveBlock(num, 1, {2, 1});
+    acw.makeMoveBlock(num, 3, {2, 0});
     EXPECT_EQ(cw.blockGrid, acw.blockGrid) << "piece " << num;
     EXPECT_EQ(cw.rotNum, 1);
     EXPECT_EQ(acw.rotNum, 3);
@@ -81,7 +69,6 @@ TEST(PieceTest, OneClockwiseTurnEqualsThreeAnticlockwise) {
 }
 
 TEST(PieceTest, PivotOffsetsFollowTheShapeSizes) {
-  VarsGuard guard;
   const struct {
     int mode;
     int num;
@@ -99,54 +86,46 @@ TEST(PieceTest, PivotOffsetsFollowTheShapeSizes) {
       {2, 5, 0, 42, 42},
   };
   for (const auto& c : cases) {
-    Vars::mode = c.mode;
     Piece p;
-    p.makeMoveBlock(c.num, c.rot);
+    p.makeMoveBlock(c.num, c.rot, {c.mode, 0});
     EXPECT_EQ(p.centerX, c.centerX) << "piece " << c.num << " rot " << c.rot;
     EXPECT_EQ(p.centerY, c.centerY) << "piece " << c.num << " rot " << c.rot;
-    p.prepareRot();
+    p.prepareRot(0);
     Piece turned;
-    turned.makeMoveBlock(c.num, c.rot + 1);
+    turned.makeMoveBlock(c.num, c.rot + 1, {c.mode, 0});
     EXPECT_EQ(p.preCenterX, turned.centerX);
     EXPECT_EQ(p.preCenterY, turned.centerY);
   }
 }
 
 TEST(PieceTest, UprightFiveLongPieceReachesFromOneBelowToThreeAboveItsPivot) {
-  VarsGuard guard;
-  Vars::mode = 1;
   Piece p;
-  p.makeMoveBlock(7, 0);
+  p.makeMoveBlock(7, 0, {1, 0});
   EXPECT_EQ(cellCoordinates(p, false), (std::vector<float>{-42, 0, 42, 84, 126}));
-  p.prepareRot();
+  p.prepareRot(0);
   p.rotate();
   EXPECT_EQ(cellCoordinates(p, true), (std::vector<float>{-42, 0, 42, 84, 126}));
   EXPECT_EQ(cellCoordinates(p, false), (std::vector<float>{0}));
 }
 
 TEST(PieceTest, PreviewCentresItsCellsOnTheObject) {
-  VarsGuard guard;
-  Vars::mode = 0;
   Piece p;
   p.setNext();
-  p.makeMoveBlock(7, 0);
+  p.makeMoveBlock(7, 0, {0, 0});
   EXPECT_EQ(cellCoordinates(p, false), (std::vector<float>{-42, 0, 42}));
   EXPECT_EQ(cellCoordinates(p, true), (std::vector<float>{-21, 21}));
   // The turn a preview would prepare still uses the falling piece's rule.
-  p.prepareRot();
+  p.prepareRot(0);
   EXPECT_EQ(p.preCenterX, 0);
   EXPECT_EQ(p.preCenterY, 42);
 }
 
 TEST(PieceTest, ImageValueCarriesTheImageInItsTensAndNoLock) {
-  VarsGuard guard;
   Piece p;
-  Vars::mode = 2;
-  p.makeMoveBlock(12, 0);
-  EXPECT_EQ(p.imageValue(), 50);
-  Vars::mode = 1;
-  p.makeMoveBlock(8, 0);
-  EXPECT_EQ(p.imageValue(), 80);
+  p.makeMoveBlock(12, 0, {2, 0});
+  EXPECT_EQ(p.imageValue(2), 50);
+  p.makeMoveBlock(8, 0, {1, 0});
+  EXPECT_EQ(p.imageValue(1), 80);
 }
 
 }  // namespace

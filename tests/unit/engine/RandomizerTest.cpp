@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "VarsGuard.h"
 #include "engine/GRID.h"
 #include "engine/PieceRandomizer.h"
 #include "platform/Random.h"
@@ -10,15 +9,13 @@
 namespace {
 
 TEST(RandomizerTest, DrawsEveryNumberOfTheStyleAndNeverOneTwiceInARow) {
-  VarsGuard guard;
   sf::Random::seed(7);
   for (int mode = 0; mode < 3; ++mode) {
-    Vars::mode = mode;
     PieceRandomizer randomizer;
     std::set<int> seen;
     int last = 0;
     for (int i = 0; i < 3000; ++i) {
-      const int num = randomizer.getRandom();
+      const int num = randomizer.getRandom(mode);
       ASSERT_GE(num, 1);
       ASSERT_LE(num, GRID::pieceCount(mode));
       ASSERT_NE(num, last);
@@ -37,11 +34,9 @@ TEST(RandomizerTest, RotationsCoverZeroToThree) {
 }
 
 TEST(RandomizerTest, AStyleWithoutATableStillEndsTheDraw) {
-  VarsGuard guard;
-  Vars::mode = 7;
   PieceRandomizer randomizer;
   randomizer.currentNum = 1;
-  const int num = randomizer.getRandom();
+  const int num = randomizer.getRandom(7);
   EXPECT_NE(num, 1);
   EXPECT_LE(num, 7);
 }

@@ -154,7 +154,7 @@ TEST(LevelStatusTest, TheSmallestFallIntervalFollowsMaxSpeedAndNeverGoesBelowSix
     SCOPED_TRACE(member);
     std::string why;
     const auto rules = LevelStatus::read(
-        json(std::string("{") + member + R"("startSpeed":"10","increaseSpeed":3,"lineUp":0,"makeBlock":0})"), why);
+        json(std::string("{") + member + R"("startSpeed":"10","increaseSpeed":3,"lineUp":0,"makeBlock":0})"), true, why);
     ASSERT_TRUE(rules) << why;
     FallClock clock;
     clock.startLevel(rules->pace, 0);
@@ -175,9 +175,19 @@ TEST(LevelStatusTest, RequiredKeysAndNumbersAreChecked) {
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(text);
     std::string why;
-    EXPECT_FALSE(LevelStatus::read(json(text), why));
+    EXPECT_FALSE(LevelStatus::read(json(text), true, why));
     EXPECT_NE(why.find(reason), std::string::npos) << why;
   }
+}
+
+TEST(LevelStatusTest, AnArcadeLevelMayLeaveOutHowOftenTheFallSpeedsUp) {
+  const auto status = json(R"({"startSpeed":10,"lineUp":0,"makeBlock":0})");
+  std::string why;
+  EXPECT_FALSE(LevelStatus::read(status, true, why));
+  EXPECT_NE(why.find("no \"increaseSpeed\""), std::string::npos) << why;
+  const auto rules = LevelStatus::read(status, false, why);
+  ASSERT_TRUE(rules) << why;
+  EXPECT_EQ(rules->pace.increaseSpeed, 0);
 }
 
 }  // namespace

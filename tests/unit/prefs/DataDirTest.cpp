@@ -64,6 +64,21 @@ TEST(DataDir, ResolvesExplicitThenXdgThenHome) {
   }
 }
 
+// The art cache goes where the XDG rules put caches; a relative XDG_CACHE_HOME does not count.
+TEST(DataDir, TheCacheGoesUnderXdgCacheHomeElseHome) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {"/xdg-cache", "/xdg-cache/stackfall"},
+      {"relative/cache", "/home/player/.cache/stackfall"},
+      {"", "/home/player/.cache/stackfall"},
+      {std::nullopt, "/home/player/.cache/stackfall"},
+  };
+  const EnvOverride home("HOME", "/home/player");
+  for (const auto& [xdgCacheHome, expected] : cases) {
+    const EnvOverride xdg("XDG_CACHE_HOME", xdgCacheHome);
+    EXPECT_EQ(DataDir::cache(), expected) << xdgCacheHome.value_or("(unset)");
+  }
+}
+
 TEST(DataDir, CreatesParentsAndNamesTheDirectoryWhenItCannot) {
   test::TempDir root;
   std::string error;

@@ -95,11 +95,18 @@ TEST(PurchaseCrash, GoldAndOwnedSkinsAlwaysAgree) {
     ::close(ends[1]);
     int ready = 0;
     ASSERT_EQ(::read(ends[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready)) << "the game never got ready";
-    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 8000)(random)));
+    // The kill lands a random number of steps in, and then a moment later, so that it meets every
+    // step and the inside of a commit however fast or loaded the machine is.
+    int seen = 0;
+    for (const int target = std::uniform_int_distribution<int>(0, 2 * kSkins - 1)(random); seen < target; ++seen) {
+      int step = 0;
+      if (::read(ends[0], &step, sizeof step) != static_cast<ssize_t>(sizeof step)) break;
+    }
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 400)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const int acknowledged = drainAcks(ends[0]);
+    const int acknowledged = seen + drainAcks(ends[0]);
     ::close(ends[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself with status " << status;
     ASSERT_EQ(check(dir.path(), acknowledged), "") << "after kill " << kill;

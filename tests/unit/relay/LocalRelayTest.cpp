@@ -2,6 +2,8 @@
 // server, one LocalRelay per player.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/net/LocalRelay.h"
 #include "support/RecordingRelayListener.h"
 
@@ -41,6 +43,19 @@ class LocalRelayTest : public ::testing::Test {
     }
   }
 
+  // Ann opens a room for three and Bob joins it; Cy is connected and not in it yet.
+  std::tuple<Player&, Player&, Player&> roomOfThreeWithTwo() {
+    Player& ann = join("ann");
+    Player& bob = join("bob");
+    Player& cy = join("cy");
+    ann.relay.joinRandomRoom();
+    deliverAll();
+    ann.relay.createRoom(3);
+    deliverAll();
+    search(bob);
+    return {ann, bob, cy};
+  }
+
   sf::LocalRelayServer server;
   std::vector<std::unique_ptr<Player>> owned;
   std::vector<Player*> players;
@@ -75,14 +90,7 @@ TEST_F(LocalRelayTest, TwoPlayersMatchAndTheirCallsArriveInOrderWithTheOwnEchoFi
 }
 
 TEST_F(LocalRelayTest, TheMasterPassesToThePlayerWhoStays) {
-  Player& ann = join("ann");
-  Player& bob = join("bob");
-  Player& cy = join("cy");
-  ann.relay.joinRandomRoom();
-  deliverAll();
-  ann.relay.createRoom(3);
-  deliverAll();
-  search(bob);
+  auto [ann, bob, cy] = roomOfThreeWithTwo();
   search(cy);
   ann.relay.leaveRoom();
   deliverAll();
@@ -95,14 +103,7 @@ TEST_F(LocalRelayTest, TheMasterPassesToThePlayerWhoStays) {
 }
 
 TEST_F(LocalRelayTest, AClosedRoomRefusesAThirdPlayer) {
-  Player& ann = join("ann");
-  Player& bob = join("bob");
-  Player& cy = join("cy");
-  ann.relay.joinRandomRoom();
-  deliverAll();
-  ann.relay.createRoom(3);
-  deliverAll();
-  search(bob);
+  auto [ann, bob, cy] = roomOfThreeWithTwo();
   ann.relay.setRoomOpen(false);
   cy.relay.joinRandomRoom();
   deliverAll();
@@ -112,14 +113,7 @@ TEST_F(LocalRelayTest, AClosedRoomRefusesAThirdPlayer) {
 }
 
 TEST_F(LocalRelayTest, OnlyTheMasterOpensOrClosesTheRoom) {
-  Player& ann = join("ann");
-  Player& bob = join("bob");
-  Player& cy = join("cy");
-  ann.relay.joinRandomRoom();
-  deliverAll();
-  ann.relay.createRoom(3);
-  deliverAll();
-  search(bob);
+  auto [ann, bob, cy] = roomOfThreeWithTwo();
   bob.relay.setRoomOpen(false);
   deliverAll();
   EXPECT_EQ(bob.heard.seen.back(), "error:not-master");

@@ -111,6 +111,12 @@ TEST(RelayServer, HostileClientsAreClosedWithACauseWhileAnotherRoomGoesOn) {
          for (int i = 0; i < 150; ++i) s.frame(FrameType::Call, {"MessageReceived", "x"});
        },
        "more than 50 calls a second"},
+      {"a flood of pings",
+       [](RawRelaySocket& s) {
+         s.hello("pinger");
+         for (int i = 0; i < 450; ++i) s.frame(FrameType::Ping, {"1", "0"});
+       },
+       "more than 200 frames a second"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,6 +129,18 @@ TEST(RelayServer, HostileClientsAreClosedWithACauseWhileAnotherRoomGoesOn) {
     EXPECT_TRUE(hostile.closedWithin(5.0));
     EXPECT_TRUE(talks(ann, bob, std::string("after ") + c.what));
   }
+}
+
+TEST(RelayServer, PlayersPastTheConnectionLimitAreToldTheRelayIsFull) {
+  RelayNode node({"--max-connections", "2"});
+  NetPlayer ann(node.settings(), "ann"), bob(node.settings(), "bob");
+  ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.relay.isConnected() && bob.relay.isConnected(); }));
+  RawRelaySocket third(node.port);
+  const auto refused = third.until(FrameType::Disconnect, 5.0);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->fields[0], "the relay is full");
+  EXPECT_TRUE(third.closedWithin(5.0));
+  EXPECT_TRUE(ann.relay.isConnected());
 }
 
 TEST(RelayServer, APlayerWhoStopsReadingIsDroppedAndTheRoomHearsItLeave) {
@@ -148,12 +166,17 @@ TEST(RelayServer, APlayerWhoStopsReadingIsDroppedAndTheRoomHearsItLeave) {
   EXPECT_TRUE(talks(ann, bob, "unbothered"));
 }
 
+// Settings that reach the node through the tunnel, so that the test can cut the connection.
+sf::RelaySettings through(const CuttableProxy& tunnel, const RelayNode& node) {
+  sf::RelaySettings settings = node.settings();
+  settings.port = tunnel.port;
+  return settings;
+}
+
 TEST(RelayServer, AReconnectWithinTheGraceResumesWithNothingLostOrDoubled) {
   RelayNode node({"--grace", "5"});
   CuttableProxy tunnel(node.port);
-  sf::RelaySettings throughTunnel = node.settings();
-  throughTunnel.port = tunnel.port;
-  NetPlayer ann(throughTunnel, "ann"), bob(node.settings(), "bob");
+  NetPlayer ann(through(tunnel, node), "ann"), bob(node.settings(), "bob");
   pairUp(ann, bob);
   ASSERT_TRUE(talks(ann, bob, "before"));
   ASSERT_TRUE(talks(bob, ann, "before"));
@@ -185,9 +208,7 @@ TEST(RelayServer, AReconnectWithinTheGraceResumesWithNothingLostOrDoubled) {
 TEST(RelayServer, AfterTheGraceThePeerHearsPlayerLeftAndTheLostPlayerHearsWhy) {
   RelayNode node({"--grace", "1"});
   CuttableProxy tunnel(node.port);
-  sf::RelaySettings throughTunnel = node.settings();
-  throughTunnel.port = tunnel.port;
-  NetPlayer ann(throughTunnel, "ann"), bob(node.settings(), "bob");
+  NetPlayer ann(through(tunnel, node), "ann"), bob(node.settings(), "bob");
   pairUp(ann, bob);
   tunnel.refuse(true);
   tunnel.cut();

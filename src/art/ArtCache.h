@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "art/Fonts.h"
+#include "platform/ArtCacheFile.h"
+#include "platform/ClipLibrary.h"
+#include "platform/SpriteLibrary.h"
+
+namespace art {
+
+// The generated pictures and sounds, kept in one file of the user's cache directory between
+// runs, so that a start reads a file instead of painting and synthesizing everything again.
+// The file is keyed by a hash of the art code of this build, the names of every recipe and the
+// font files found (path, size, time of change); a file for another key, or a damaged one, is
+// ignored and made again, never trusted.
+//
+// A run reads the whole file once to check it, then each picture and sound again only when it
+// is first drawn or played, so what a run never shows costs it no memory.
+//
+//   art::ArtCache cache(art::ArtCache::defaultDirectory());   // an empty directory keeps nothing
+//   cache.fill(sf::SpriteLibrary::shared(), sf::ClipLibrary::shared(), fonts);
+class ArtCache {
+ public:
+  enum class From { Cache, Made };
+
+  explicit ArtCache(std::string directory) : directory_(std::move(directory)) {}
+  // $XDG_CACHE_HOME/stackfall, else ~/.cache/stackfall; empty without a home directory.
+  static std::string defaultDirectory();
+  // The cache file inside the directory.
+  std::string path() const;
+
+  // Fills both libraries from the cache when it holds this art, else makes the art afresh and
+  // keeps it for the next start. Throws like SpriteGenerator when no font could be found.
+  From fill(sf::SpriteLibrary& sprites, sf::ClipLibrary& clips, Fonts& fonts);
+  // Paints and synthesizes everything afresh, the sound on its own threads beside the pictures.
+  static sf::ArtBundle make(Fonts& fonts);
+  static void install(sf::ArtBundle bundle, sf::SpriteLibrary& sprites, sf::ClipLibrary& clips);
+  // The key of the art this build makes with these fonts.
+  static std::uint64_t key(Fonts& fonts);
+
+ private:
+  struct Names {
+    std::vector<std::string> sprites;
+    std::vector<std::string> clips;
+  };
+  static Names expectedNames(Fonts& fonts);
+  static std::uint64_t key(const Names& names, const Fonts& fonts);
+  static bool holds(const sf::ArtIndex& index, const Names& names);
+  // Each picture and sound is read from the cache file when the game first asks for it.
+  static void installDeferred(sf::ArtIndex index, sf::SpriteLibrary& sprites, sf::ClipLibrary& clips);
+  void keep(const sf::ArtBundle& bundle, std::uint64_t key) const;
+
+  std::string directory_;
+};
+
+}  // namespace art

@@ -1,0 +1,62 @@
+#include "replay/PlayHash.h"
+
+#include <bit>
+
+#include "engine/BlockEngine.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace {
+
+class Fnv {
+ public:
+  void add(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      hash_ ^= (v >> (8 * i)) & 0xFFu;
+      hash_ *= 16777619u;
+    }
+  }
+  void add(float v) { add(std::bit_cast<std::uint32_t>(v)); }
+  void add(int v) { add(static_cast<std::uint32_t>(v)); }
+  void add(bool v) { add(v ? 1u : 0u); }
+  std::uint32_t value() const { return hash_; }
+
+ private:
+  std::uint32_t hash_ = 2166136261u;
+};
+
+void addPiece(Fnv& h, const MoveBlock* piece) {
+  if (!piece) return;
+  h.add(piece->blockNum());
+  h.add(piece->rotNum());
+  const sf::Vec3 p = piece->gameObject().localPosition;
+  h.add(p.x);
+  h.add(p.y);
+}
+
+}  // namespace
+
+std::uint32_t PlayHash::of(sf::Engine& engine) {
+  Fnv h;
+  for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) {
+    Board& board = game->board();
+    for (int r = 0; r < board.h(); ++r)
+      for (int c = 0; c < board.w(); ++c) {
+        h.add(board.value(r, c));
+        h.add(board.cell(r, c).lockNum);
+      }
+    addPiece(h, game->moveBlock);
+    addPiece(h, game->nextBlock);
+    addPiece(h, game->holdBlock);
+    h.add(game->score);
+    h.add(game->isHold);
+    h.add(game->isStart);
+    h.add(game->isPark);
+    h.add(game->gameEnd);
+    h.add(game->isPause);
+    h.add(game->spawnCount);
+    h.add(game->clock().downTime);
+    h.add(game->clock().timer);
+  }
+  return h.value();
+}

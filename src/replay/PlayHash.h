@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+namespace sf {
+class Engine;
+}
+
+// A hash of what play has made of the scene: every board's places, the falling, next and held
+// pieces, the score and the play flags. A replay stores it after every frame and checks it when
+// the replay is played again.
+class PlayHash {
+ public:
+  static std::uint32_t of(sf::Engine& engine);
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Replay.h"
+
+namespace sf {
+class RecordingAdNetwork;
+}
+
+// Records every visit of a play scene as a replay. As the scene has been built it draws a new
+// seed for the random source and notes the start; then, after every frame, the frame time, the
+// input the frame was made from, the ads' outcomes and the play hash. When the scene is left (or
+// the recorder stops) the replay goes to the sink.
+class ReplayRecorder : public sf::FrameObserver {
+ public:
+  using Sink = std::function<void(sf::Replay&&)>;
+
+  // ads may be null when the run has no ad network.
+  ReplayRecorder(sf::RecordingAdNetwork* ads, Sink sink) : ads_(ads), sink_(std::move(sink)) {}
+  ~ReplayRecorder() override;
+
+  void frameStarting(sf::Engine& engine, float dt) override;
+  void frameEnded(sf::Engine& engine, float dt) override;
+  // Hands the replay being recorded to the sink, as at the end of the run.
+  void finish();
+  bool recording() const { return replay_.has_value(); }
+
+  // The scenes whose visits are recorded.
+  static bool isPlayScene(const std::string& scene);
+
+ private:
+  // A new scene since the last look: the visit recorded so far ends and a new one may begin.
+  void followScene(sf::Engine& engine);
+  void begin(sf::Engine& engine);
+  void noteLevel();
+
+  sf::RecordingAdNetwork* ads_;
+  Sink sink_;
+  std::optional<sf::Replay> replay_;
+  std::string scene_;
+  bool stoodStill_ = false;
+  std::vector<sf::Replay::AdOutcome> betweenFrames_;
+};

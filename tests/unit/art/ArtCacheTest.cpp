@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "art/ArtCache.h"
+#include "unit/art/GeneratedArt.h"
+#include "unit/prefs/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void expectSameSprites(const sf::SpriteLibrary& a, const sf::SpriteLibrary& b) {
+  ASSERT_EQ(a.names(), b.names());
+  for (const std::string& name : a.names()) {
+    EXPECT_EQ(a.get(name).width, b.get(name).width) << name;
+    EXPECT_EQ(a.get(name).height, b.get(name).height) << name;
+    EXPECT_TRUE(a.get(name).rgba == b.get(name).rgba) << name;
+  }
+}
+
+void expectSameClips(const sf::ClipLibrary& a, const sf::ClipLibrary& b) {
+  ASSERT_EQ(a.names(), b.names());
+  for (const std::string& name : a.names()) {
+    const auto x = a.find(name), y = b.find(name);
+    EXPECT_EQ(x->sampleRate, y->sampleRate) << name;
+    EXPECT_EQ(x->channels, y->channels) << name;
+    EXPECT_EQ(x->seamless, y->seamless) << name;
+    EXPECT_TRUE(x->samples == y->samples) << name;
+  }
+}
+
+TEST(ArtCache, TheSecondStartReadsExactlyTheArtTheFirstMade) {
+  sf::test::TempDir dir;
+  art::ArtCache cache(dir.file("cache"));
+  sf::SpriteLibrary madeSprites, cachedSprites;
+  sf::ClipLibrary madeClips, cachedClips;
+  EXPECT_EQ(cache.fill(madeSprites, madeClips, GeneratedArt::fonts()), art::ArtCache::From::Made);
+  EXPECT_TRUE(fs::exists(cache.path()));
+  EXPECT_EQ(cache.fill(cachedSprites, cachedClips, GeneratedArt::fonts()), art::ArtCache::From::Cache);
+  expectSameSprites(cachedSprites, GeneratedArt::sprites());
+  expectSameSprites(madeSprites, GeneratedArt::sprites());
+  expectSameClips(cachedClips, GeneratedArt::clips());
+  expectSameClips(madeClips, GeneratedArt::clips());
+}
+
+// The key and the check of a cache file use the names alone, worked out without painting (and
+// without opening the Korean and Japanese fonts): they must be what painting gives, in order.
+TEST(ArtCache, TheNamesWithoutPaintingAreThoseOfWhatIsPainted) {
+  const sf::ArtBundle made = art::ArtCache::make(GeneratedArt::fonts());
+  std::vector<std::string> sprites, clips;
+  for (const auto& sprite : made.sprites) sprites.push_back(sprite.first);
+  for (const auto& clip : made.clips) clips.push_back(clip.name);
+  EXPECT_EQ(art::SpriteGenerator::names(GeneratedArt::fonts()), sprites);
+  EXPECT_EQ(art::SoundGenerator::names(), clips);
+}
+
+TEST(ArtCache, WithoutADirectoryNothingIsKept) {
+  art::ArtCache none{std::string()};
+  sf::SpriteLibrary sprites;
+  sf::ClipLibrary clips;
+  EXPECT_EQ(none.fill(sprites, clips, GeneratedArt::fonts()), art::ArtCache::From::Made);
+  EXPECT_EQ(none.fill(sprites, clips, GeneratedArt::fonts()), art::ArtCache::From::Made);
+  EXPECT_FALSE(fs::exists(none.path())) << "not even beside the program";
+}
+
+// Text is painted with the font files found, so another file or a changed one is other art.
+TEST(ArtCache, TheKeyFollowsTheFontFiles) {
+  sf::test::TempDir dir;
+  const auto system = GeneratedArt::fonts().locator();
+  for (art::FontFace face : {art::FontFace::Regular, art::FontFace::Bold}) {
+    const fs::path from = *system.path(face);
+    fs::copy_file(from, fs::path(dir.path()) / from.filename());
+  }
+  const auto keyOf = [&] {
+    art::Fonts fonts(dir.path());
+    return art::ArtCache::key(fonts);
+  };
+  const std::uint64_t copied = keyOf();
+  EXPECT_EQ(keyOf(), copied) << "the same files give the same key";
+  EXPECT_NE(copied, art::ArtCache::key(GeneratedArt::fonts())) << "files elsewhere";
+  const fs::path bold = fs::path(dir.path()) / fs::path(*system.path(art::FontFace::Bold)).filename();
+  fs::last_write_time(bold, fs::last_write_time(bold) + std::chrono::seconds(5));
+  EXPECT_NE(keyOf(), copied) << "a changed file";
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "ServerOptions.h"
+
+namespace {
+
+TEST(ServerOptions, ReadsEveryOptionAndKeepsSafeDefaults) {
+  std::string error;
+  const auto defaults = ServerOptions::parse({}, error);
+  ASSERT_TRUE(defaults) << error;
+  EXPECT_EQ(defaults->bind, "127.0.0.1") << "a relay is on the internet only when asked";
+  EXPECT_EQ(defaults->port, 7650);
+  EXPECT_EQ(defaults->graceSeconds, 10.0);
+  EXPECT_TRUE(defaults->redis.empty()) << "alone unless told";
+
+  const auto all = ServerOptions::parse({"--bind", "0.0.0.0", "--port", "0", "--max-connections", "20", "--tls-cert", "c.pem",
+                                         "--tls-key", "k.pem", "--grace", "3", "--call-rate", "10", "--call-burst", "20",
+                                         "--redis", "10.0.0.5:6379", "--advertise", "relay.example.org:7651", "--node-id",
+                                         "east2"},
+                                        error);
+  ASSERT_TRUE(all) << error;
+  EXPECT_EQ(all->maxConnections, 20);
+  EXPECT_EQ(all->tlsKey, "k.pem");
+  EXPECT_EQ(all->graceSeconds, 3.0);
+  EXPECT_EQ(all->callBurst, 20);
+  EXPECT_EQ(all->redis, "10.0.0.5:6379");
+  EXPECT_EQ(all->nodeId, "east2");
+}
+
+TEST(ServerOptions, RefusesWhatItCannotUseWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--port", "65536"}, {"--port", "x"}, {"--max-connections", "0"}, {"--grace", "-1"}, {"--redis", "nohost"},
+      {"--redis", "host:0"}, {"--advertise", "host"}, {"--node-id", "East"}, {"--node-id", "a-b"}, {"--tls-cert", "c.pem"},
+      {"--tls-key", "k.pem"}, {"--call-rate", "0"}, {"--bogus"}, {"--port"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(ServerOptions::parse(args, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/ReplayCodec.h"
+
+namespace {
+
+using sf::Input;
+using sf::Replay;
+
+Replay sample() {
+  Replay r;
+  r.scene = "CLASSIC";
+  r.seed = 0x1234567890abcdefULL;
+  r.settings = {{"gold", false, 250, {}}, {"buyBlock", true, 0, "1,0,1"}, {"~level", false, -3, {}}};
+  r.levelHash = 0xdeadbeef;
+  r.startAds = {{Replay::AdKind::Interstitial, true}, {Replay::AdKind::Rewarded, false}};
+  for (int i = 0; i < 40; ++i) {
+    Replay::Frame f;
+    f.dt = i % 7 == 0 ? 1.0f / 30.0f : 1.0f / 60.0f;
+    f.hash = static_cast<std::uint32_t>(i * 2654435761u);
+    if (i % 5 == 0) f.input.push_back({Input::Event::Kind::Key, sf::Key::Space, i % 10 == 0, 0.0f, 0.0f});
+    if (i == 11) {
+      f.input.push_back({Input::Event::Kind::Finger, sf::Key::Count, true, -120.5f, 333.25f});
+      f.input.push_back({Input::Event::Kind::Move, sf::Key::Count, false, -100.0f, 300.0f});
+      f.input.push_back({Input::Event::Kind::Finger, sf::Key::Count, false, -100.0f, 300.0f});
+    }
+    if (i == 20) f.ads = {{0, Replay::AdEvent::Opening, false}, {1, Replay::AdEvent::RewardEarned, true}};
+    f.stoodStill = i >= 20 && i < 25;
+    r.frames.push_back(f);
+  }
+  r.bestScore = 4321;
+  return r;
+}
+
+TEST(ReplayCodecTest, AReplayReadsBackAsItWasWritten) {
+  const Replay r = sample();
+  const auto bytes = sf::ReplayCodec::encode(r);
+  std::string error;
+  const auto back = sf::ReplayCodec::decode(bytes, error);
+  ASSERT_TRUE(back.has_value()) << error;
+  EXPECT_EQ(*back, r);
+  // Unchanged frame times and empty frames cost a flag byte and the hash.
+  EXPECT_LT(bytes.size(), 40u * 8u + 120u);
+}
+
+TEST(ReplayCodecTest, EveryCutAndEveryChangedByteIsRefusedWithAReason) {
+  const auto bytes = sf::ReplayCodec::encode(sample());
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    std::string error;
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_FALSE(sf::ReplayCodec::decode(cut, error).has_value()) << size;
+    EXPECT_FALSE(error.empty()) << size;
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto damaged = bytes;
+    damaged[i] ^= 0x10;
+    std::string error;
+    EXPECT_FALSE(sf::ReplayCodec::decode(damaged, error).has_value()) << i;
+    EXPECT_FALSE(error.empty()) << i;
+  }
+}
+
+TEST(ReplayCodecTest, ANewerVersionAndOtherFilesSayWhatTheyAre) {
+  auto bytes = sf::ReplayCodec::encode(sample());
+  bytes[4] = 9;
+  std::string error;
+  EXPECT_FALSE(sf::ReplayCodec::decode(bytes, error).has_value());
+  EXPECT_EQ(error, "the replay has version 9; this game reads version 1");
+  EXPECT_FALSE(sf::ReplayCodec::decode({'P', 'K', 3, 4, 0, 0, 0, 0, 0}, error).has_value());
+  EXPECT_EQ(error, "this is not a replay file");
+}
+
+// Values no game writes, in files whose checksum is right: each is named.
+TEST(ReplayCodecTest, ValuesOutOfRangeAreRefusedEvenWithAGoodChecksum) {
+  const struct {
+    const char* name;
+    void (*spoil)(Replay&);
+    const char* reason;
+  } cases[] = {
+      {"frame time", [](Replay& r) { r.frames[3].dt = 2.0f; }, "a frame time that is not from 0 to 1 second"},
+      {"negative frame time", [](Replay& r) { r.frames[0].dt = -0.01f; }, "a frame time that is not from 0 to 1 second"},
+      {"scene", [](Replay& r) { r.scene = "../etc"; }, "a scene name that is not a scene name"},
+      {"empty scene", [](Replay& r) { r.scene.clear(); }, "a scene name that is not a scene name"},
+      {"key", [](Replay& r) { r.settings[0].key = "gold count"; }, "a setting's key that is not a key"},
+      {"unknown key", [](Replay& r) { r.frames[5].input[0].key = sf::Key::Count; }, "an unknown key"},
+      {"finger", [](Replay& r) { r.frames[11].input[0].x = std::numeric_limits<float>::infinity(); },
+       "a finger position off any screen"},
+      {"too many settings", [](Replay& r) { r.settings.resize(600, {"k", false, 1, {}}); }, "too many settings"},
+      {"too many inputs", [](Replay& r) { r.frames[1].input.resize(300, r.frames[0].input[0]); }, "too many inputs in one frame"},
+  };
+  for (const auto& c : cases) {
+    Replay r = sample();
+    c.spoil(r);
+    std::string error;
+    EXPECT_FALSE(sf::ReplayCodec::decode(sf::ReplayCodec::encode(r), error).has_value()) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+}  // namespace

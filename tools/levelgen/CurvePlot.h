@@ -1,0 +1,16 @@
+#pragma once
+#include <vector>
+
+#include "LevelStats.h"
+#include "platform/Image.h"
+
+namespace art {
+class Fonts;
+}
+
+// A line chart of the stage curve per block: start interval, garbage shares, two missions and
+// board fill, drawn with the game's own painter.
+class CurvePlot {
+ public:
+  static sf::Image draw(const std::vector<LevelStats>& blocks, art::Fonts& fonts);
+};
