@@ -14,6 +14,7 @@
 #include "art/SpriteGenerator.h"
 #include "core/Vars.h"
 #include "modes/ArcadeManager.h"
+#include "modes/BattleManager.h"
 #include "modes/ClassicManager.h"
 #include "modes/GameManager.h"
 #include "modes/missionManager.h"
@@ -22,6 +23,7 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
+#include "platform/net/LocalRelay.h"
 #include "platform/null/HeadlessRuntime.h"
 #include "services/local/HouseAdNetwork.h"
 
@@ -300,6 +302,89 @@ class ArcadeTour : public Walk {
 
 };
 
+// The in-process relay with the round trip a player on a good network sees.
+class TourRelay : public sf::LocalRelay {
+ public:
+  using LocalRelay::LocalRelay;
+  sf::RelayLink link() const override { return {38, false}; }
+};
+
+// A battle against a scripted opponent on the in-process relay: the lobby, the search, the
+// opponent's card, play beside the mirror board, an incoming garbage row, the result and the
+// rematch wait.
+class BattleTour : public Walk {
+ public:
+  using Walk::Walk;
+
+  int run() {
+    Vars::resetToInitial();
+    rt_.engine().setRelay(&mine_);
+    rt_.prefs().setInt("gold", 840);
+    rt_.prefs().setInt("selectBlock", 2);
+    rt_.prefs().setInt("multiWin", 9);
+    rt_.prefs().setInt("multiLose", 4);
+    rt_.prefs().setInt("multiPoint", 49);
+    peer_.setNickname("Mina");
+    peer_.connect();
+    rt_.loadScene("MULTI");
+    play(0.5f);
+    bool ok = shoot("battle-lobby");
+    ok = rt_.pressButton("startBtn") && ok;
+    play(0.3f);
+    ok = shoot("battle-searching") && ok;
+    peer_.joinRandomRoom();
+    play(0.1f);
+    say("USER$Mina^NULL^42^kr^12^7^67");
+    play(1.0f);
+    ok = shoot("battle-opponent") && ok;
+    play(2.2f);
+    auto* game = rt_.component<BattleManager>(BattleManager::objectName);
+    buildBoards(*game);
+    play(1.2f);
+    ok = shoot("battle-play") && ok;
+    say("BOOM$2");
+    play(0.58f);
+    ok = shoot("battle-impact") && ok;
+    play(1.0f);
+    say("END$LOSE");
+    play(0.2f);
+    ok = shoot("battle-result") && ok;
+    ok = rt_.pressButton("replayBtn") && ok;
+    play(0.2f);
+    ok = shoot("battle-rematch") && ok;
+    rt_.engine().setRelay(nullptr);
+    return ok ? 0 : 1;
+  }
+
+ private:
+  void play(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 120.0f); ++i) {
+      rt_.step(1);
+      peer_.deliver();
+    }
+  }
+  void say(const std::string& text) { peer_.call("MessageReceived", {peer_.nickname(), text}); }
+
+  // A few rows on the player's board, and the opponent's parks on the mirror.
+  void buildBoards(BattleManager& game) {
+    const char* rows[] = {"1133 445566", "11 3 44 566", " 7 77  2 2 "};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 11; ++c) {
+        if (rows[r][c] != ' ') game.board().setFromValue(r, c, (rows[r][c] - '0') * 10);
+      }
+    }
+    say("PARK$0,0,4|0,1,4|1,0,4|1,1,4|");
+    say("PARK$0,2,1|0,3,1|0,4,1|0,5,1|");
+    say("PARK$0,6,6|0,7,6|1,7,6|2,7,6|");
+    say("PARK$0,8,3|0,9,3|1,9,3|1,10,3|");
+    say("PARK$1,2,5|1,3,5|2,3,5|2,4,5|");
+  }
+
+  sf::LocalRelayServer server_;
+  TourRelay mine_{server_};
+  sf::LocalRelay peer_{server_};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,8 +404,9 @@ int main(int argc, char** argv) {
   const int classic = Tour(fonts, argv[1]).run();
   const int stage = StageTour(fonts, argv[1]).run();
   const int select = SelectTour(fonts, argv[1]).run();
+  const int battle = BattleTour(fonts, argv[1]).run();
   const int arcade = ArcadeTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  if (classic != 0 || stage != 0 || select != 0 || arcade != 0) return 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0) return 1;
   return services ? 0 : 1;
 }

@@ -43,6 +43,7 @@ bool applyFlag(const std::string& arg, AppOptions& options) {
   if (arg == "--no-art-cache") return options.noArtCache = true;
   if (arg == "--test-build") return options.testBuild = true;
   if (arg == "--debug-keys") return options.debugKeys = true;
+  if (arg == "--relay-tls") return options.relay.tls = true;
   return false;
 }
 
@@ -97,6 +98,12 @@ const ValueOption valueOptions[] = {
        o.relay.host = address->host;
        o.relay.port = address->port;
        o.relayGiven = true;
+       return {};
+     }},
+    {"--relay-ca",
+     [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
+       o.relay.tls = true;
+       o.relay.caFile = v;
        return {};
      }},
     {"--ads",
@@ -162,6 +169,8 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --debug-keys           let the 0 key erase every stored setting (for testing)\n"
          "  --relay HOST:PORT      play battles through the relay at HOST:PORT\n"
          "                         (default 127.0.0.1:7650)\n"
+         "  --relay-tls            speak TLS to the relay, checking its certificate and name\n"
+         "  --relay-ca FILE        with TLS, trust the relay certificates signed by FILE\n"
          "  --render-skins FILE    draw every block skin into FILE.png and exit\n"
          "  --replay FILE          watch a replay (Space pause, Right step, Up/Down speed,\n"
          "                         Shift play on from there); games are kept in DATA_DIR/replays\n"

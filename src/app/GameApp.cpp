@@ -6,11 +6,12 @@
 #include <future>
 #include <optional>
 
+#include "app/DataPlace.h"
 #include "app/MoreLayout.h"
 #include "app/ReplayWatch.h"
+#include "app/RunServices.h"
 #include "app/SceneRegistry.h"
 #include "art/ArtCache.h"
-#include "app/ServiceRegistration.h"
 #include "art/Fonts.h"
 #include "art/SkinSheet.h"
 #include "art/SpriteGenerator.h"
@@ -19,20 +20,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/ClipLibrary.h"
 #include "platform/ConfigFile.h"
-#include "platform/DataDir.h"
-#include "platform/DataDirLock.h"
 #include "platform/Log.h"
 #include "platform/PngCodec.h"
-#include "platform/RecordingAdNetwork.h"
 #include "platform/ReplayCodec.h"
 #include "platform/ReplayLibrary.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
-#include "platform/SavedGameFolder.h"
-#include "platform/SharedLeaderboard.h"
 #include "platform/SpriteLibrary.h"
-#include "platform/SqlitePrefs.h"
-#include "platform/net/CurlWebDownload.h"
 #include "platform/net/AsioRelay.h"
 #include "platform/net/RelayAddress.h"
 #include "platform/null/HeadlessRuntime.h"
@@ -46,10 +40,6 @@
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
 #include "services/ServiceIds.h"
-#include "services/local/HouseAdNetwork.h"
-#include "services/local/JsonlAnalytics.h"
-#include "services/local/LocalGameServices.h"
-#include "services/local/ToastView.h"
 
 namespace {
 
@@ -68,14 +58,6 @@ void loadConfig(const std::string& assetsDir, const std::string& dataDir) {
   sf::GameConfig::setCurrent(loaded.config);
   ServiceIds::use(loaded.config);
   AdsManager::units = {loaded.config.ads.interstitial, loaded.config.ads.reward, loaded.config.ads.rewardContinue};
-}
-
-std::string cloudDirectory(const std::optional<std::string>& option, const std::string& dataDir) {
-  const std::string dir = sf::DataDir::resolveCloud(option, dataDir);
-  std::string error;
-  if (!dir.empty() && sf::DataDir::create(dir, error)) return dir;
-  sf::Log::line(dir.empty() ? "no cloud directory could be found; saved games are unavailable" : error);
-  return dir;
 }
 
 // --relay, else the settings file's relay, else the built-in one on this machine.
@@ -149,26 +131,15 @@ int GameApp::run() {
     printLine("stackfall: there is no scene named " + firstScene + " (scenes: " + SceneRegistry::names() + ")");
     return 2;
   }
-  const std::string dataDir = sf::DataDir::resolve(options_.dataDir);
-  std::string dirError;
-  const bool haveDir = !dataDir.empty() && sf::DataDir::create(dataDir, dirError);
-  if (!haveDir) sf::Log::line(dataDir.empty() ? "no data directory could be found" : dirError);
-  std::optional<sf::DataDirLock> lock;
-  if (haveDir) lock.emplace(dataDir);
-  const bool shared = lock && lock->state() == sf::DataDirLock::State::Taken;
-  if (shared && !options_.headless) {
-    printLine("stackfall: another copy of the game is running with the data directory " + dataDir);
+  const DataPlace place(options_.dataDir);
+  if (place.shared() && !options_.headless) {
+    printLine("stackfall: another copy of the game is running with the data directory " + place.dir());
     return 3;
   }
   // A headless run beside a running game (a screenshot, say) must not write over its progress.
-  if (shared) sf::Log::line("another copy of the game is running with " + dataDir + "; this run plays on a copy of its settings in memory");
-  sf::SqlitePrefs prefs(dataDir, shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
-  JsonlAnalytics analytics(dataDir + "/analytics.jsonl");
-  // Without a directory of our own the events are not written anywhere.
-  if (haveDir && !shared) {
-    sf::Services::setAnalytics(&analytics);
-  } else {
-    sf::Log::line("analytics events are not kept on this run");
+  if (place.shared()) {
+    sf::Log::line("another copy of the game is running with " + place.dir() +
+                  "; this run plays on a copy of its settings in memory");
   }
   sf::Assets::setRoot(findAssets(options_.assetsDir));
   if (sf::Assets::root().empty()) {
@@ -176,31 +147,11 @@ int GameApp::run() {
   } else {
     sf::Log::line("reading the assets in " + sf::Assets::root());
   }
-  loadConfig(sf::Assets::root(), haveDir ? dataDir : std::string());
-  // The game-services platform keeps its profile apart from the game's settings.
-  // Without a data directory the profile, like the settings, lives in memory for the run.
-  sf::SqlitePrefs profile(haveDir ? dataDir + "/game-services" : std::string(),
-                         shared ? sf::SqlitePrefs::Access::ReadOnlyCopy : sf::SqlitePrefs::Access::ReadWrite);
-  const std::string cloudDir = cloudDirectory(options_.cloudDir, dataDir);
-  // Without a cloud folder the boards are a scratch file SQLite removes at the end, and no save
-  // can be made.
-  sf::SharedLeaderboard boards(cloudDir.empty() ? std::string() : cloudDir + "/leaderboards.db");
-  sf::SavedGameFolder saves(cloudDir.empty() ? std::string() : cloudDir + "/saves");
-  LocalGameServices gameServices(profile, boards, saves, ServiceRegistration::local());
-  sf::Services::setGameServices(&gameServices);
-  LocalToaster toaster;
-  sf::Services::setToaster(&toaster);
-  HouseAdNetwork::Settings adSettings;
-  if (options_.adsOff) adSettings.fillRate = 0.0f;
-  HouseAdNetwork ads(adSettings);
-  // Every ad goes through the recorder's network, so a game's replay carries its ads' outcomes.
-  sf::RecordingAdNetwork recordingAds(ads);
-  recordingAds_ = &recordingAds;
-  sf::Services::setAdNetwork(&recordingAds);
-  if (haveDir && !shared) replayDataDir_ = dataDir;
+  loadConfig(sf::Assets::root(), place.usable() ? place.dir() : std::string());
+  RunServices services(options_, place);
+  recordingAds_ = &services.recordingAds();
+  if (place.writable()) replayDataDir_ = place.dir();
   sf::Random::seed(options_.seed.value_or(seedFromClock()));
-  sf::CurlWebDownload web;
-  sf::Services::setWebDownload(&web);
   Vars::isTest = options_.testBuild;
   if (options_.stage) Vars::level = *options_.stage;
   // Nothing is sent until a battle connects.
@@ -209,14 +160,8 @@ int GameApp::run() {
   // The art comes while the window opens: reading or making it and starting the display take
   // about as long as each other, and the first scene needs both.
   std::future<void> art = std::async(std::launch::async, [&] { generateArt(fonts, !options_.noArtCache); });
-  const int code =
-      options_.headless ? runHeadless(fonts, prefs, firstScene, art) : runWindow(fonts, prefs, firstScene, art);
-  sf::Services::setWebDownload(nullptr);
-  sf::Services::setAdNetwork(nullptr);
-  sf::Services::setAnalytics(nullptr);
-  sf::Services::setGameServices(nullptr);
-  sf::Services::setToaster(nullptr);
-  return code;
+  sf::Prefs& prefs = services.prefs();
+  return options_.headless ? runHeadless(fonts, prefs, firstScene, art) : runWindow(fonts, prefs, firstScene, art);
 }
 
 int GameApp::renderSkins(art::Fonts& fonts) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/ArcadeLayout.h"
+#include "app/BattleLayout.h"
 #include "app/ClassicLayout.h"
 #include "app/ConsentLayout.h"
 #include "app/MoreLayout.h"
@@ -18,13 +19,14 @@ struct Entry {
   sf::SceneManager::Builder builder;
 };
 
-const std::array<Entry, 7>& entries() {
-  static const std::array<Entry, 7> all = {{
+const std::array<Entry, 8>& entries() {
+  static const std::array<Entry, 8> all = {{
       {"CONSENT", 0, [](sf::GameObject& root) { ConsentLayout::build(root); }},
       {"TITLE", 1, [](sf::GameObject& root) { TitleLayout::build(root); }},
       {"STAGESELECT", 2, [](sf::GameObject& root) { StageSelectLayout::build(root); }},
       {"LEVEL", 3, [](sf::GameObject& root) { StageLayout::build(root); }},
       {"CLASSIC", 4, [](sf::GameObject& root) { ClassicLayout::build(root); }},
+      {"MULTI", 5, [](sf::GameObject& root) { BattleLayout::build(root); }},
       {"ARCADE", 6, [](sf::GameObject& root) { ArcadeLayout::build(root); }},
       {"MORE", 8, [](sf::GameObject& root) { MoreLayout::build(root); }},
   }};

@@ -220,6 +220,7 @@ sf::Routine BlockEngine::parkRoutine() {
     showScore();
   }
   isPark = true;
+  const int parkedNum = moveBlock ? moveBlock->blockNum() : 0;
   const std::vector<BoardPlace> parked = moveBlock ? board_.park(moveBlock->piece, piecePos()) : std::vector<BoardPlace>{};
   co_await sf::wait(0.1f);
 
@@ -269,7 +270,7 @@ sf::Routine BlockEngine::parkRoutine() {
   }
   co_await sf::wait(0.2f);
   makeMoveBlock();
-  afterPark(parked);
+  afterPark(parked, parkedNum);
 }
 
 void BlockEngine::lineUp() { lineUpAt(sf::Random::range(0, board_.w())); }

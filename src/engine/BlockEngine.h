@@ -125,8 +125,9 @@ class BlockEngine : public sf::Component {
   virtual void passEnded() {}
   // A pass cleared rows, after the collapse (the battle's attack).
   virtual void rowsCleared(int /*fillLine*/) {}
-  // A piece parked for good and the next one has spawned (the battle's PARK message).
-  virtual void afterPark(const std::vector<BoardPlace>& /*parked*/) {}
+  // A piece parked for good and the next one has spawned (the battle's PARK message): the places
+  // its cells were written to and the parked piece's number.
+  virtual void afterPark(const std::vector<BoardPlace>& /*parked*/, int /*blockNum*/) {}
   // A garbage row has been pushed in; overflow tells that the top row held a cell.
   virtual void afterGarbageRow(int /*hole*/, bool /*overflow*/) {}
   // The wipe before a continue has ended.

@@ -53,11 +53,11 @@ class PlaySession : public BlockEngine {
   void resumeCount();
   void pauseGame();
   void resumeGame();
-  void home();
+  virtual void home();
   void goTitle();
-  void replay();
+  virtual void replay();
   void openShop();
-  void shopCloseBtn();
+  virtual void shopCloseBtn();
   void continueBtnClick();
   void continueBtnClick_ad();
   void continueCloseBtnClick();

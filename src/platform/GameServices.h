@@ -57,6 +57,8 @@ class GameServices {
   virtual void authenticate(Done done) = 0;
   // The signed-in player's name; empty while nobody is signed in.
   virtual std::string userName() const = 0;
+  // The address of the signed-in player's picture; empty when there is none or nobody is signed in.
+  virtual std::string avatarUrl() const = 0;
   // Where the platform shows its own notices; the game asks for the top of the screen.
   virtual void setPopupsAtTop() = 0;
 

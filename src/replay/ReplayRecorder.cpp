@@ -25,7 +25,9 @@ std::uint32_t textHash(const std::string& text) {
 
 ReplayRecorder::~ReplayRecorder() { finish(); }
 
-bool ReplayRecorder::isPlayScene(const std::string& scene) { return scene == "CLASSIC" || scene == "LEVEL"; }
+bool ReplayRecorder::isPlayScene(const std::string& scene) {
+  return scene == "CLASSIC" || scene == "LEVEL" || scene == "ARCADE";
+}
 
 void ReplayRecorder::frameStarting(sf::Engine& engine, float /*dt*/) {
   // A scene loaded between frames (the first of a run) is followed before its first frame.
@@ -76,7 +78,7 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
     frame.stoodStill = stoodStill_;
     replay_->frames.push_back(std::move(frame));
     for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
-    if (scene_ == "LEVEL") noteLevel();
+    if (scene_ != "CLASSIC") noteLevel();
     // A visit longer than a replay may hold is kept up to there; the rest goes unrecorded.
     if (replay_->frames.size() >= sf::ReplayCodec::maxFrames) finish();
   }

@@ -124,6 +124,8 @@ bool NativeManager::isConnected() const {
 
 std::string NativeManager::userName() const { return isConnected() ? platform()->userName() : std::string(); }
 
+std::string NativeManager::avatarUrl() const { return isConnected() ? platform()->avatarUrl() : std::string(); }
+
 void NativeManager::update(float) {
   watchSignIn();
   watchDebugKey();

@@ -57,6 +57,10 @@ class NativeManager : public Singleton<NativeManager>, public ProgressReports {
   void showToast(const std::string& text);
   // The platform's name of the signed-in player, for the battle nickname; empty when signed out.
   std::string userName() const;
+  // The signed-in player's picture address, for the battle lobby; empty when signed out.
+  std::string avatarUrl() const;
+  // The country code, "en" until the locale was read.
+  std::string country() const { return countryCode.empty() ? "en" : countryCode; }
 
   // Cloud save.
   void gameSave();

@@ -21,6 +21,7 @@ class FakeGameServices : public sf::GameServices {
   bool authenticated = false;
   bool signInSucceeds = true;
   std::string name = "Tester";
+  std::string avatar;
   sf::SavedGameStatus openStatus = sf::SavedGameStatus::Success;
   sf::SavedGameStatus commitStatus = sf::SavedGameStatus::Success;
   sf::SavedGameStatus readStatus = sf::SavedGameStatus::Success;
@@ -64,6 +65,7 @@ class FakeGameServices : public sf::GameServices {
     });
   }
   std::string userName() const override { return authenticated ? name : std::string(); }
+  std::string avatarUrl() const override { return authenticated ? avatar : std::string(); }
   void setPopupsAtTop() override {}
   void reportScore(long long score, const std::string& board, Done done) override {
     scores.emplace_back(board, score);

@@ -16,20 +16,16 @@
 #include <vector>
 
 #include "ProgressBar.h"
+#include "StagePlay.h"
 #include "WorkerPool.h"
-#include "app/SceneRegistry.h"
-#include "bot/BotPlayer.h"
-#include "core/Vars.h"
-#include "modes/GameManager.h"
-#include "modes/missionManager.h"
 #include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/null/HeadlessRuntime.h"
 
 namespace {
 
 constexpr int stages = 3000;
+constexpr int arcadeLevels = 30;
+// Arcade levels are named by their files, 10001 to 10030.
+constexpr int arcadeBase = 10000;
 
 struct Options {
   int seeds = 3;
@@ -40,11 +36,6 @@ struct Options {
   int jobs = static_cast<int>(std::thread::hardware_concurrency());
   std::string assets = STACKFALL_SOURCE_DIR "/assets";
   std::string out;
-};
-
-struct Outcome {
-  bool won = false;
-  int pieces = 0;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -66,56 +57,6 @@ bool parse(int argc, char** argv, Options& o) {
     else return false;
   }
   return argc % 2 == 1;
-}
-
-// What the missions still ask for, as the bot's weights.
-ScoreWeights weightsFor(const missionManager& m) {
-  ScoreWeights w = ScoreWeights::strong();
-  const int kinds[] = {m.missionClear_1 ? 0 : m.missionNum_1, m.missionClear_2 ? 0 : m.missionNum_2};
-  const int counts[] = {m.missionCount_1, m.missionCount_2};
-  for (int i = 0; i < 2; ++i) {
-    if (kinds[i] == 1 || kinds[i] == 2) w = w.wantingRows(std::max(1, counts[i]));
-  }
-  for (int kind : kinds) {
-    if (kind >= 3 && kind <= 5) w = w.wantingRowsAtOnce(kind - 1);
-  }
-  return w;
-}
-
-Outcome playStage(int stage, int seed, const Options& o) {
-  const auto quiet = sf::Log::setSink([](const std::string&) {});
-  Vars::resetToInitial();
-  sf::Random::seed(static_cast<std::uint64_t>(stage) * 1000003u + static_cast<std::uint64_t>(seed));
-  Outcome outcome;
-  {
-    sf::HeadlessRuntime rt(1.0f / 60.0f);
-    SceneRegistry::registerAll(rt.engine().scenes());
-    Vars::level = stage;
-    rt.loadScene("LEVEL");
-    auto* game = rt.component<GameManager>(GameManager::objectName);
-    if (game) {
-      auto& bot = rt.engine().createObject("Bot").addComponent<BotPlayer>();
-      bot.drive(*game, PieceStyle{Vars::mode, Vars::rotae}, BotStrength::Strong);
-      int lastKinds = -1;
-      // A stage that never starts or stalls is lost once its time is up.
-      for (int frame = 0; frame < o.pieces * 240; ++frame) {
-        rt.step();
-        const missionManager* m = game->mManager;
-        if (m && m->bothComplete() && game->isStart) {
-          outcome.won = true;
-          break;
-        }
-        if (game->gameEnd || bot.piecesPlayed() >= o.pieces) break;
-        if (!m) continue;
-        const int kinds = (m->missionClear_1 ? 0 : m->missionNum_1) * 100 + (m->missionClear_2 ? 0 : m->missionNum_2);
-        if (kinds != lastKinds) bot.setWeights(weightsFor(*m));
-        lastKinds = kinds;
-      }
-      outcome.pieces = bot.piecesPlayed() + 1;
-    }
-  }
-  sf::Log::setSink(quiet);
-  return outcome;
 }
 
 // Ranks from 1, ties sharing their mean rank.
@@ -153,10 +94,38 @@ struct StageResult {
   double meanPieces = 0.0;  // over the seeds won; the budget when none was
 };
 
+// The curve per 100 stages: the share of seeds won and the pieces used, on average.
+std::string curve(const std::vector<StageResult>& results, const Options& o) {
+  std::ostringstream md;
+  md << "## The curve per 100 stages\n\n| Stages | Seeds won | Pieces used |\n|---|---|---|\n";
+  for (std::size_t i = 0; i < results.size() && results[i].stage <= stages;) {
+    const int block = (results[i].stage - 1) / 100;
+    int won = 0, runs = 0, count = 0;
+    double pieces = 0.0;
+    for (; i < results.size() && results[i].stage <= stages && (results[i].stage - 1) / 100 == block; ++i) {
+      won += results[i].won;
+      runs += o.seeds;
+      pieces += results[i].meanPieces;
+      ++count;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "| %d–%d | %.0f%% | %.1f |\n", block * 100 + 1, block * 100 + 100,
+                  100.0 * won / std::max(1, runs), pieces / std::max(1, count));
+    md << line;
+  }
+  return md.str();
+}
+
 std::string report(const std::vector<StageResult>& results, const Options& o, const std::string& command) {
   int clearedOnce = 0, early = 0, earlyGood = 0;
   std::vector<double> numbers, pieces;
+  int arcadeWon = 0, arcadeCount = 0;
   for (const StageResult& r : results) {
+    if (r.stage > arcadeBase) {
+      ++arcadeCount;
+      arcadeWon += r.won > 0 ? 1 : 0;
+      continue;
+    }
     clearedOnce += r.won > 0 ? 1 : 0;
     if (r.stage <= 500) {
       ++early;
@@ -169,21 +138,24 @@ std::string report(const std::vector<StageResult>& results, const Options& o, co
   std::ostringstream md;
   md << "# The stages played by the bot\n\nWritten by `" << command << "`: the strong bot (docs/bot.md) plays each stage "
      << "with " << o.seeds << " seeds, no continues, at most " << o.pieces << " pieces; a seed is won when both "
-     << "missions are done. The files are the same whatever the number of workers.\n\n"
-     << "- Stages won on at least one seed: " << clearedOnce << " of " << results.size() << "\n"
+     << "missions are done. The results are the same whatever the number of workers.\n\n"
+     << "- Stages won on at least one seed: " << clearedOnce << " of " << numbers.size() << "\n"
+     << "- Arcade levels (played as their round) won on at least one seed: " << arcadeWon << " of " << arcadeCount << "\n"
      << "- Stages up to 500 won on at least 80 % of the seeds: " << earlyGood << " of " << early << "\n";
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.3f", rho);
   md << "- Spearman's rank correlation of the stage number with the pieces used (the budget where no seed "
         "was won): "
-     << buffer << "\n\nThe arcade levels wait for the arcade mode.\n\n| Stage | Cleared | Pieces used | Seeds won |\n|---|---|---|---|\n";
+     << buffer << "\n\n" << curve(results, o) << "\n## Every stage\n\n"
+     << "| Stage | Cleared | Pieces used | Seeds won |\n|---|---|---|---|\n";
   for (const StageResult& r : results) {
     std::snprintf(buffer, sizeof buffer, "%.1f", r.meanPieces);
-    md << "| " << r.stage << " | " << (r.won > 0 ? "yes" : "no") << " | " << (r.won > 0 ? buffer : "-") << " | " << r.won
+    const std::string name = r.stage > arcadeBase ? "arcade " + std::to_string(r.stage - arcadeBase) : std::to_string(r.stage);
+    md << "| " << name << " | " << (r.won > 0 ? "yes" : "no") << " | " << (r.won > 0 ? buffer : "-") << " | " << r.won
        << "/" << o.seeds << " |\n";
   }
-  std::fprintf(stderr, "won on a seed: %d of %zu; up to 500 on 80 %% of seeds: %d of %d; Spearman %.3f\n", clearedOnce,
-               results.size(), earlyGood, early, rho);
+  std::fprintf(stderr, "won on a seed: %d of %zu stages, %d of %d arcade levels; up to 500 on 80 %% of seeds: %d of %d; Spearman %.3f\n",
+               clearedOnce, numbers.size(), arcadeWon, arcadeCount, earlyGood, early, rho);
   return md.str();
 }
 
@@ -198,12 +170,16 @@ int main(int argc, char** argv) {
   sf::Assets::setRoot(o.assets);
   std::vector<int> checked;
   for (int stage = o.from; stage <= std::min(o.to, stages); stage += o.every) checked.push_back(stage);
+  if (o.from == 1 && o.to >= stages)
+    for (int level = 1; level <= arcadeLevels; level += o.every) checked.push_back(arcadeBase + level);
   const int jobs = static_cast<int>(checked.size()) * o.seeds;
   ProgressBar bar("stage runs", jobs);
   const auto answers = WorkerPool::run(
       jobs, o.jobs,
       [&](int job, const WorkerPool::Progress&) {
-        const Outcome r = playStage(checked[static_cast<std::size_t>(job / o.seeds)], job % o.seeds, o);
+        const int level = checked[static_cast<std::size_t>(job / o.seeds)];
+        const StagePlay r = level > arcadeBase ? StagePlay::playArcade(level - arcadeBase, job % o.seeds, o.pieces)
+                                               : StagePlay::play(level, job % o.seeds, o.pieces);
         return std::string(r.won ? "1 " : "0 ") + std::to_string(r.pieces);
       },
       [&](double done) { bar.show(static_cast<int>(done)); });

@@ -9,6 +9,13 @@
 #include "LevelDesigner.h"
 #include "StageCurve.h"
 
+namespace {
+
+// Only stages are retaken; arcade levels share their small numbers with the first stages.
+int firstAttempt(const LevelPlan& plan, const Retakes& retakes) { return plan.arcade ? 0 : retakes.attemptFor(plan.number); }
+
+}  // namespace
+
 std::vector<LevelPlan> LevelSet::plans() {
   std::vector<LevelPlan> all;
   for (int n = 1; n <= StageCurve::stages; ++n) all.push_back(StageCurve::stage(n));
@@ -21,13 +28,13 @@ std::vector<DesignedLevel> LevelSet::generate(std::uint64_t seed, int jobs, cons
 }
 
 std::vector<DesignedLevel> LevelSet::generate(const std::vector<LevelPlan>& plans, std::uint64_t seed, int jobs,
-                                          const Progress& progress) {
+                                          const Progress& progress, const Retakes& retakes) {
   std::vector<DesignedLevel> designs(plans.size());
   std::atomic<std::size_t> next{0};
   std::atomic<int> done{0};
   auto work = [&] {
     for (std::size_t i = next++; i < plans.size(); i = next++) {
-      designs[i] = LevelDesigner::design(plans[i], seed, 0);
+      designs[i] = LevelDesigner::design(plans[i], seed, firstAttempt(plans[i], retakes));
       ++done;
     }
   };
@@ -43,7 +50,8 @@ std::vector<DesignedLevel> LevelSet::generate(const std::vector<LevelPlan>& plan
 
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < plans.size(); ++i) {
-    for (int attempt = 1; !seen.insert(designs[i].identity()).second; ++attempt) designs[i] = LevelDesigner::design(plans[i], seed, attempt);
+    for (int attempt = firstAttempt(plans[i], retakes) + 1; !seen.insert(designs[i].identity()).second; ++attempt)
+      designs[i] = LevelDesigner::design(plans[i], seed, attempt);
   }
   return designs;
 }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* driverName = "LocalGameServices";
 constexpr const char* nameKey = "playerName";
+constexpr const char* avatarKey = "avatar";
 constexpr const char* idKey = "playerId";
 constexpr const char* signedOutKey = "signedOut";
 
@@ -67,6 +68,9 @@ std::string LocalGameServices::profileName() {
 }
 
 std::string LocalGameServices::userName() const { return authenticated_ ? profile_.getString(nameKey) : std::string(); }
+
+// The profile may name a picture on the web ("avatar"); the platform's panel leaves it unset.
+std::string LocalGameServices::avatarUrl() const { return authenticated_ ? profile_.getString(avatarKey) : std::string(); }
 
 std::string LocalGameServices::playerId() {
   std::string id = profile_.getString(idKey);

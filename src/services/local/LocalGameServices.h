@@ -39,6 +39,7 @@ class LocalGameServices : public sf::GameServices {
   bool isAuthenticated() const override { return authenticated_; }
   void authenticate(Done done) override;
   std::string userName() const override;
+  std::string avatarUrl() const override;
   void setPopupsAtTop() override {}
   void reportScore(long long score, const std::string& leaderboardId, Done done) override;
   void reportProgress(const std::string& achievementId, double progress, Done done) override;

@@ -40,6 +40,6 @@ class TestModeController : public BlockEngine {
   void checkLine(int fillLine) override { lines.push_back(fillLine); }
   void checkBlock(int blockNum) override { blocks.push_back(blockNum); }
   void passEnded() override { ++passes; }
-  void afterPark(const std::vector<BoardPlace>&) override { ++parks; }
+  void afterPark(const std::vector<BoardPlace>&, int) override { ++parks; }
   void afterWipe() override { wipeEndedAt = sf::Engine::current().time(); }
 };

@@ -187,17 +187,21 @@ TEST(ReplayTest, AClassicGameWithAnAdContinuePlaysBackFrameByFrame) {
   EXPECT_EQ(played.lastHash, replay.frames.back().hash);
 }
 
-TEST(ReplayTest, AStageGamePlaysBackFrameByFrame) {
-  Session session;
-  FakeAdNetwork fake;
-  const sf::Replay replay = record("LEVEL", 1, 4000, [&](sf::HeadlessRuntime& rt, int f) {
-    if (f == 1) attachBot(rt, BotStrength::Medium);
-  }, fake);
-  ASSERT_EQ(replay.frames.size(), 4000u);
-  EXPECT_NE(replay.levelHash, 0u);
-  const Played played = playBack(replay);
-  EXPECT_EQ(played.frames, 4000u);
-  EXPECT_FALSE(played.mismatch.has_value()) << "first differing frame " << played.mismatch.value_or(0);
+// The stage and arcade modes, their level files read as the scene starts, played by the bot.
+TEST(ReplayTest, StageAndArcadeGamesPlayBackFrameByFrame) {
+  for (const char* scene : {"LEVEL", "ARCADE"}) {
+    Session session;
+    FakeAdNetwork fake;
+    const sf::Replay replay = record(scene, 1, 4000, [&](sf::HeadlessRuntime& rt, int f) {
+      if (f == 1) attachBot(rt, BotStrength::Medium);
+    }, fake);
+    ASSERT_EQ(replay.frames.size(), 4000u) << scene;
+    EXPECT_NE(replay.levelHash, 0u) << scene;
+    EXPECT_GT(replay.bestScore, 100) << scene;
+    const Played played = playBack(replay);
+    EXPECT_EQ(played.frames, 4000u) << scene;
+    EXPECT_FALSE(played.mismatch.has_value()) << scene << ": first differing frame " << played.mismatch.value_or(0);
+  }
 }
 
 // A replay whose input was changed plays differently, and the check says from which frame.

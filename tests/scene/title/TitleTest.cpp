@@ -35,23 +35,6 @@ TEST_F(TitleTest, TwoModeButtonsInQuickSuccessionLoadOnlyTheFirst) {
   EXPECT_EQ(run.scene(), "ARCADE");
 }
 
-TEST_F(TitleTest, AModeMissingFromTheBuildLeavesTheTitleAnswering) {
-  TitleManager& title = load();
-  const std::size_t before = run.sounds();
-  for (const char* missing : {"multiBtn"}) {
-    ASSERT_TRUE(run.rt.pressButton(missing)) << missing;
-    EXPECT_FALSE(title.isClick) << missing;
-  }
-  EXPECT_EQ(run.sounds(), before);
-  EXPECT_EQ(run.sprite("multiBtn"), "btn_multi_off");
-  back();
-  EXPECT_TRUE(title.isExit) << "the back key still answers";
-  back();
-  ASSERT_TRUE(run.rt.pressButton("classicBtn"));
-  run.rt.advance(0.5f);
-  EXPECT_EQ(run.scene(), "CLASSIC");
-}
-
 TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
   load();
   ASSERT_TRUE(run.rt.pressButton("arcadeBtn"));
@@ -62,7 +45,6 @@ TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
 }
 
 TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {
-  run.addStandInScene("MULTI", 6);
   load();
   FakeAdNetwork::FakeAd* firstSlot = run.network.live.at(0);
   firstSlot->finishLoad(true);
@@ -72,6 +54,7 @@ TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {
   EXPECT_EQ(run.scene(), "TITLE");
   run.rt.advance(0.3f);
   EXPECT_EQ(run.scene(), "MULTI") << "the battle opens whether or not the player is signed in";
+  EXPECT_NE(run.rt.find("BattleManager"), nullptr);
 }
 
 TEST_F(TitleTest, TheBackKeyClosesWhatIsOpenInTurnAndIsMutedWhileLoadingOrLeaving) {

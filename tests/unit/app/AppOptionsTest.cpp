@@ -41,6 +41,13 @@ TEST(AppOptionsTest, TheRelayIsOnThisMachineUnlessToldOtherwise) {
   ASSERT_TRUE(parsed.options);
   EXPECT_EQ(parsed.options->relay.host, "127.0.0.1");
   EXPECT_EQ(parsed.options->relay.port, 7650);
+  EXPECT_FALSE(parsed.options->relay.tls);
+  const ParsedOptions tls = AppOptions::parse({"--relay-tls"});
+  EXPECT_TRUE(tls.options && tls.options->relay.tls && tls.options->relay.caFile.empty());
+  const ParsedOptions ca = AppOptions::parse({"--relay-ca", "/etc/relay-ca.pem"});
+  ASSERT_TRUE(ca.options) << ca.error;
+  EXPECT_TRUE(ca.options->relay.tls) << "a trusted authority means TLS";
+  EXPECT_EQ(ca.options->relay.caFile, "/etc/relay-ca.pem");
   const ParsedOptions v6 = AppOptions::parse({"--relay", "[::1]:9000"});
   ASSERT_TRUE(v6.options) << v6.error;
   EXPECT_EQ(v6.options->relay.host, "::1");

@@ -8,15 +8,31 @@
 #include "BoardBuilder.h"
 #include "LevelSet.h"
 #include "LevelStats.h"
+#include "Retakes.h"
 #include "StageCurve.h"
 
 namespace {
 
 constexpr std::uint64_t kSeed = 2026;  // the seed the committed files were written with
 
+// The stages the bot check had designed again when the committed files were written.
+const Retakes& committedRetakes() {
+  static const Retakes retakes = [] {
+    std::string error;
+    const auto read = Retakes::read(std::string(STACKFALL_SOURCE_DIR) + "/assets/" + Retakes::fileName, error);
+    EXPECT_TRUE(read.has_value()) << error;
+    return read.value_or(Retakes{});
+  }();
+  return retakes;
+}
+
+std::vector<DesignedLevel> designAll(std::uint64_t seed, int jobs) {
+  return LevelSet::generate(LevelSet::plans(), seed, jobs, {}, committedRetakes());
+}
+
 // One design of the whole game, shared by the tests that only read it.
 const std::vector<DesignedLevel>& levels() {
-  static const std::vector<DesignedLevel> all = LevelSet::generate(kSeed, 2);
+  static const std::vector<DesignedLevel> all = designAll(kSeed, 2);
   return all;
 }
 
@@ -34,8 +50,8 @@ int topRow(const Levels::Cubes& board) {
 }
 
 TEST(LevelGeneratorTest, TheSameSeedWritesTheCommittedFilesOnAnyNumberOfThreads) {
-  const std::vector<DesignedLevel> alone = LevelSet::generate(kSeed, 1);
-  const std::vector<DesignedLevel> many = LevelSet::generate(kSeed, 7);
+  const std::vector<DesignedLevel> alone = designAll(kSeed, 1);
+  const std::vector<DesignedLevel> many = designAll(kSeed, 7);
   ASSERT_EQ(alone.size(), 3030u);
   for (std::size_t i = 0; i < alone.size(); ++i) {
     ASSERT_EQ(alone[i].text(), many[i].text()) << alone[i].number;

@@ -1,0 +1,60 @@
+#include "app/RunServices.h"
+
+#include "app/ServiceRegistration.h"
+#include "platform/DataDir.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace {
+
+std::string cloudDirectory(const std::optional<std::string>& option, const DataPlace& place) {
+  const std::string dir = sf::DataDir::resolveCloud(option, place.dir());
+  std::string error;
+  if (!dir.empty() && sf::DataDir::create(dir, error)) return dir;
+  sf::Log::line(dir.empty() ? "no cloud directory could be found" : error);
+  return dir;
+}
+
+// Without a cloud folder the boards are a scratch file SQLite removes at the end, and no save can
+// be made.
+std::string inCloud(const std::string& cloudDir, const std::string& name) {
+  return cloudDir.empty() ? std::string() : cloudDir + "/" + name;
+}
+
+HouseAdNetwork::Settings adSettings(const AppOptions& options) {
+  HouseAdNetwork::Settings settings;
+  if (options.adsOff) settings.fillRate = 0.0f;
+  return settings;
+}
+
+}  // namespace
+
+RunServices::RunServices(const AppOptions& options, const DataPlace& place)
+    : prefs_(place.dir(), place.access()),
+      analytics_(place.dir() + "/analytics.jsonl"),
+      profile_(place.file("game-services"), place.access()),
+      cloudDir_(cloudDirectory(options.cloudDir, place)),
+      boards_(inCloud(cloudDir_, "leaderboards.db")),
+      saves_(inCloud(cloudDir_, "saves")),
+      gameServices_(profile_, boards_, saves_, ServiceRegistration::local()),
+      ads_(adSettings(options)),
+      recordingAds_(ads_) {
+  // Without a directory of our own the events are not written anywhere.
+  if (place.writable()) {
+    sf::Services::setAnalytics(&analytics_);
+  } else {
+    sf::Log::line("analytics events are not kept on this run");
+  }
+  sf::Services::setGameServices(&gameServices_);
+  sf::Services::setToaster(&toaster_);
+  sf::Services::setAdNetwork(&recordingAds_);
+  sf::Services::setWebDownload(&web_);
+}
+
+RunServices::~RunServices() {
+  sf::Services::setWebDownload(nullptr);
+  sf::Services::setAdNetwork(nullptr);
+  sf::Services::setAnalytics(nullptr);
+  sf::Services::setGameServices(nullptr);
+  sf::Services::setToaster(nullptr);
+}

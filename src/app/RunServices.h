@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/DataPlace.h"
+#include "platform/RecordingAdNetwork.h"
+#include "platform/SavedGameFolder.h"
+#include "platform/SharedLeaderboard.h"
+#include "platform/SqlitePrefs.h"
+#include "platform/net/CurlWebDownload.h"
+#include "services/local/HouseAdNetwork.h"
+#include "services/local/JsonlAnalytics.h"
+#include "services/local/LocalGameServices.h"
+#include "services/local/ToastView.h"
+
+// The outside services of one run, plugged into sf::Services while it lives: the settings store,
+// analytics, the local game-services platform with its cloud folder, toasts, the house ads (seen
+// through the replay recorder) and the web download. Declared in the order they need each other.
+class RunServices {
+ public:
+  RunServices(const AppOptions& options, const DataPlace& place);
+  ~RunServices();
+  RunServices(const RunServices&) = delete;
+  RunServices& operator=(const RunServices&) = delete;
+
+  sf::Prefs& prefs() { return prefs_; }
+  sf::RecordingAdNetwork& recordingAds() { return recordingAds_; }
+
+ private:
+  sf::SqlitePrefs prefs_;
+  JsonlAnalytics analytics_;
+  // The game-services platform keeps its profile apart from the game's settings; without a data
+  // directory it lives in memory for the run, like the settings.
+  sf::SqlitePrefs profile_;
+  std::string cloudDir_;
+  sf::SharedLeaderboard boards_;
+  sf::SavedGameFolder saves_;
+  LocalGameServices gameServices_;
+  LocalToaster toaster_;
+  HouseAdNetwork ads_;
+  // Every ad goes through the recorder's network, so a game's replay carries its ads' outcomes.
+  sf::RecordingAdNetwork recordingAds_;
+  sf::CurlWebDownload web_;
+};

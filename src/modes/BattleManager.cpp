@@ -1,0 +1,514 @@
+#include "modes/BattleManager.h"
+
+#include "core/Progress.h"
+#include "core/Vars.h"
+#include "effects/EffectScript1.h"
+#include "modes/BattleMessage.h"
+#include "modes/Panel_connectPanel.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiKit.h"
+#include "services/AdsManager.h"
+#include "services/AudioManager.h"
+#include "services/NativeManager.h"
+
+namespace {
+
+constexpr float battleFall = 0.5f;
+// The player who asks for the rematch second waits longer than the one whose ask was first.
+constexpr float askedSecondWait = 3.0f;
+constexpr float askedFirstWait = 2.5f;
+constexpr sf::Color white{1, 1, 1, 1};
+constexpr sf::Color grey{0.5f, 0.5f, 0.5f, 1};
+
+void play(const char* clip, float volume) { AudioManager::playEffect(clip, volume); }
+
+}  // namespace
+
+BattleManager::BattleManager() : PlaySession(Mode::Battle) { registerBattleOps(); }
+
+BattleManager::~BattleManager() = default;
+
+void BattleManager::registerBattleOps() {
+  op("findMatch", &BattleManager::findMatch);
+  op("connectCancel", &BattleManager::connectCancel);
+  op("home2", &BattleManager::home2);
+  op("replayGame", &BattleManager::replayGame);
+  op("boomBlock", &BattleManager::boomBlock);
+  op("enableAdBtn", &BattleManager::enableAdBtn);
+  op("disableAdBtn", &BattleManager::disableAdBtn);
+  op("showAd", &BattleManager::showAd);
+  op("adWatchComplete", &BattleManager::adWatchComplete);
+  op("sendMessage", &BattleManager::sendMessage);
+}
+
+sf::Relay* BattleManager::relay() const { return sf::Engine::current().relay(); }
+
+// ---- the screen
+
+void BattleManager::start() {
+  openConnection();
+  showGold();
+  prepareField();
+  show(gameOverPanel, false);
+  if (g_gamePanel && cube) mirrorCells_.build(*g_gamePanel, cube, MirrorBoard::rows);
+  gameInit();
+  AdsManager* ads = AdsManager::Instance();
+  ads && ads->isRewardLoaded ? enableAdBtn() : disableAdBtn();
+}
+
+void BattleManager::openConnection() {
+  sf::Relay* r = relay();
+  show(startBtn, false);
+  show(connecting, true);
+  if (!r) {
+    sf::Log::line("this run has no relay: a battle cannot connect");
+    return;
+  }
+  r->setListener(this);
+  if (r->isConnected()) {
+    onConnectedAndReady();
+    return;
+  }
+  r->setNickname(chooseNickname());
+  r->connect();
+}
+
+std::string BattleManager::chooseNickname() const {
+  NativeManager* services = NativeManager::Instance();
+  const std::string signedIn = services ? BattleMessage::safeName(services->userName()) : std::string();
+  if (signedIn.find_first_not_of(' ') != std::string::npos) return signedIn;
+  return "vorbel " + std::to_string(sf::Random::range(1000, 10000));
+}
+
+void BattleManager::gameInit() {
+  opponentMet_ = false;
+  emptyHold();
+  show(connectPanel, true);
+  if (connect) connect->Init();
+}
+
+void BattleManager::onDestroy() {
+  // A battle screen that goes by any way leaves the room, so the opponent is told at once.
+  if (sf::Relay* r = relay()) {
+    r->setListener(nullptr);
+    if (r->inRoom()) r->leaveRoom();
+    r->disconnect();
+  }
+}
+
+void BattleManager::update(float dt) {
+  PlaySession::update(dt);
+  showLink();
+}
+
+void BattleManager::showLink() {
+  sf::Relay* r = relay();
+  const sf::RelayLink link = r ? r->link() : sf::RelayLink{};
+  if (pingTxt) pingTxt->text = link.roundTripMs >= 0 ? std::to_string(link.roundTripMs) + " ms" : "";
+  if (reconnectTxt) reconnectTxt->enabled = link.reconnecting;
+}
+
+// ---- matchmaking
+
+void BattleManager::findMatch() {
+  show(connectCancelBtn, true);
+  if (sf::Relay* r = relay()) r->joinRandomRoom();
+}
+
+void BattleManager::connectCancel() {
+  show(connectCancelBtn, false);
+  home();
+}
+
+void BattleManager::onConnectedAndReady() {
+  show(startBtn, true);
+  show(connecting, false);
+}
+
+void BattleManager::onJoinRandomFailed() {
+  if (sf::Relay* r = relay()) r->createRoom(2);
+}
+
+void BattleManager::onJoinedRoom() { sf::Log::line("joined a room"); }
+
+void BattleManager::onPlayerEntered(const std::string&) {
+  sf::Relay* r = relay();
+  if (!r) return;
+  if (r->playerCount() == 1) {
+    sf::Log::line("Wait other player.................");
+    return;
+  }
+  if (r->playerCount() == 2 && r->isMaster()) {
+    sf::Log::line("start game.................");
+    SendData(BattleMessage::start());
+    r->setRoomOpen(false);
+  }
+}
+
+void BattleManager::onPlayerLeft(const std::string&) { peersDisconnected(); }
+
+void BattleManager::onDisconnected(const std::string& cause) { sf::Log::line("disconnected: " + cause); }
+
+void BattleManager::onRelayError(const std::string& code, const std::string& text) {
+  sf::Log::line("relay refused: " + code + " " + text);
+}
+
+// ---- a game
+
+void BattleManager::gameReset() {
+  emptyHold();
+  isGamePlayed = true;
+  show(reTryImg, false);
+  setReplayButton(true);
+  show(waitTxt, false);
+  isStart = false;
+  hidePiece();
+  clock().downTime = battleFall;
+  emptyBoards();
+  startReady();
+}
+
+sf::Routine BattleManager::readyRoutine() {
+  enterReady();
+  isStart = true;
+  startMusic();
+  makeMoveBlock();
+  co_return;
+}
+
+void BattleManager::emptyBoards() {
+  for (int r = 0; r < board().h(); ++r) {
+    for (int c = 0; c < board().w(); ++c) board().setFromValue(r, c, 0);
+  }
+  mirror_.clear();
+  showMirror();
+}
+
+void BattleManager::showMirror() {
+  for (int r = 0; r < MirrorBoard::rows; ++r) {
+    for (int c = 0; c < MirrorBoard::columns; ++c) {
+      Block_BG* cell = mirrorCells_.at({r, c});
+      if (!cell) continue;
+      if (mirror_.taken(r, c)) {
+        cell->show(mirror_.shown(r, c));
+      } else {
+        cell->hide();
+      }
+    }
+  }
+}
+
+sf::GameObject* BattleManager::effectAt(const ObjectTemplate& tmpl, sf::Vec3 pos) {
+  if (!tmpl || !effectPanel) return nullptr;
+  sf::GameObject& object = tmpl(*effectPanel);
+  object.localPosition = pos;
+  return &object;
+}
+
+void BattleManager::rowsCleared(int fillLine) {
+  if (fillLine < 2) return;
+  const sf::Vec3 from = comboImg ? comboImg->gameObject().localPosition : outgoingTarget;
+  if (sf::GameObject* fx = effectAt(boomEffect, from)) {
+    if (auto* flight = fx->getComponent<EffectScript1>()) flight->setTargetPos(outgoingTarget);
+  }
+  sendBoom(fillLine - 1);
+}
+
+void BattleManager::afterPark(const std::vector<BoardPlace>& parked, int blockNum) {
+  std::vector<BattleMessage::Cell> cells;
+  for (const BoardPlace& p : parked) cells.push_back({p.row, p.col, blockNum});
+  sendParkBlock(BattleMessage::parkList(cells));
+}
+
+sf::Routine BattleManager::boom(int count) {
+  for (int i = 0; i < count; ++i) {
+    sf::GameObject* fx = effectAt(boomEffect, incomingStart);
+    auto* flight = fx ? fx->getComponent<EffectScript1>() : nullptr;
+    if (flight) {
+      flight->setTarget(cells().at({0, 5}), &gameObject());
+    } else {
+      // Without the flying effect nothing would land the row.
+      boomBlock();
+    }
+    play("snd_effect", 0.4f);
+    co_await sf::wait(attackGap);
+  }
+}
+
+void BattleManager::boomBlock() {
+  effectAt(boomEff, impactPoint);
+  effectAt(teffect, impactPoint);
+  play("snd_effect_boom", 0.4f);
+  lineUpAt(ranBlockNum);
+}
+
+void BattleManager::afterGarbageRow(int hole, bool overflow) {
+  if (overflow) gameLose();
+  sendLineUp(BattleMessage::attackList(hole));
+  checkEnd();
+}
+
+// ---- the result
+
+void BattleManager::showResult(const char* text) {
+  show(gameOverPanel, true);
+  if (resultTxt) resultTxt->text = text;
+}
+
+void BattleManager::showLoss() { showResult("LOSE"); }
+
+void BattleManager::gameLose() {
+  if (gameEnd) return;
+  holdDisable();
+  stopMusic();
+  gameEnd = true;
+  showLoss();
+  play("snd_gameover", 1.0f);
+  Progress::recordBattleLoss();
+  if (connect) connect->setMyScore();
+  if (NativeManager* services = NativeManager::Instance()) services->sendMulti(Vars::multiPoint);
+  SendData(BattleMessage::end());
+}
+
+void BattleManager::gameWin() {
+  if (gameEnd) return;
+  holdDisable();
+  stopMusic();
+  gameEnd = true;
+  showResult("WIN");
+  play("snd_gameover", 1.0f);
+  Progress::recordBattleWin();
+  if (connect) connect->setMyScore();
+  if (NativeManager* services = NativeManager::Instance()) services->sendMulti(Vars::multiPoint);
+}
+
+// ---- the rematch
+
+void BattleManager::setReplayButton(bool available) {
+  if (!replayBtn) return;
+  if (auto* button = replayBtn->getComponent<sf::Button>()) button->isEnabled = available;
+  if (auto* picture = replayBtn->getComponent<sf::Sprite>()) picture->color = available ? white : grey;
+}
+
+void BattleManager::beforeReplay() { nextTrack(); }
+
+void BattleManager::replay() {
+  beforeReplay();
+  play("snd_btn", 1.0f);
+  stopMusic();
+  sendReplay();
+}
+
+void BattleManager::sendReplay() {
+  isRequestReplay = true;
+  setReplayButton(false);
+  if (connect) SendData(BattleMessage::replay(connect->replayData()));
+  show(waitTxt, true);
+  if (isReceiveReplay) invoke("replayGame", askedSecondWait);
+}
+
+void BattleManager::receiveReplay(const std::string& userData) {
+  isReceiveReplay = true;
+  if (connect) connect->setGuestScore(userData);
+  if (isRequestReplay) {
+    invoke("replayGame", askedFirstWait);
+  } else {
+    show(reTryImg, true);
+  }
+}
+
+void BattleManager::replayGame() {
+  isRequestReplay = false;
+  isReceiveReplay = false;
+  emptyBoards();
+  show(gameOverPanel, false);
+  hidePiece();
+  if (connect) connect->connectGuest();
+}
+
+void BattleManager::peersDisconnected() {
+  show(reTryImg, false);
+  setReplayButton(false);
+  // Someone who entered the room and left before sending a card played nobody: the search
+  // goes on in a room open again.
+  if (!opponentMet_) {
+    if (sf::Relay* r = relay(); r && r->inRoom() && r->isMaster()) r->setRoomOpen(true);
+    return;
+  }
+  if (!gameEnd) gameWin();
+}
+
+// ---- leaving
+
+void BattleManager::home() {
+  isStart = false;
+  if (sf::Relay* r = relay()) {
+    if (r->inRoom()) r->leaveRoom();
+    r->disconnect();
+  }
+  stopMusic();
+  play("snd_btn", 1.0f);
+  if (isGamePlayed) {
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
+  }
+  invoke("goTitle", adBreak);
+}
+
+void BattleManager::home2() {
+  if (sf::Relay* r = relay(); r && r->inRoom()) r->leaveRoom();
+  // A rematch or a lobby count-down still pending would start a game in the lobby.
+  cancelInvokes();
+  if (connect) connect->cancelInvokes();
+  stopMusic();
+  play("snd_btn", 1.0f);
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitialAd();
+  show(pausePanel, false);
+  if (pausePanel) pausePanel->localPosition = {0, 0, 0};
+  show(gameOverPanel, false);
+  if (nextBlock) nextBlock->setNext();
+  hidePiece();
+  if (readyImg) readyImg->enabled = false;
+  makeNextBlock();
+  emptyBoards();
+  isRequestReplay = false;
+  isReceiveReplay = false;
+  gameInit();
+}
+
+void BattleManager::backAction() {
+  if (isShop) {
+    shopCloseBtn();
+  } else if (isFindMatch || !isStart || gameEnd) {
+    home();
+  } else if (isPause) {
+    resumeGame();
+  } else {
+    pauseGame();
+  }
+}
+
+// ---- gold
+
+void BattleManager::shopCloseBtn() {
+  PlaySession::shopCloseBtn();
+  AdsManager* ads = AdsManager::Instance();
+  ads && ads->isRewardLoaded ? enableAdBtn() : disableAdBtn();
+}
+
+void BattleManager::enableAdBtn() {
+  if (adBtn) uikit::setAvailable(*adBtn, true);
+}
+
+void BattleManager::disableAdBtn() {
+  if (adBtn) uikit::setAvailable(*adBtn, false);
+}
+
+void BattleManager::showAd() {
+  disableAdBtn();
+  play("snd_btn", 1.0f);
+  if (AdsManager* ads = AdsManager::Instance()) ads->rewardAdsShow();
+}
+
+void BattleManager::adWatchComplete() {
+  Progress::addGold(AdsManager::rewardGold);
+  showGold();
+}
+
+// ---- messages out
+
+void BattleManager::SendData(const std::string& str) {
+  sf::Relay* r = relay();
+  if (!r || !r->inRoom()) {
+    sf::Log::line("not in a room; not sent: " + str);
+    return;
+  }
+  r->call(callName, {r->nickname(), str});
+}
+
+void BattleManager::requestInfo() { SendData(BattleMessage::request()); }
+
+void BattleManager::sendParkBlock(const std::string& data) { SendData("PARK$" + data); }
+
+void BattleManager::sendBoom(int num) { SendData(BattleMessage::boom(num)); }
+
+void BattleManager::sendLineUp(const std::string& str) { SendData("ATTACK$" + str); }
+
+// ---- messages in
+
+void BattleManager::onCall(const std::string& sender, const std::string& name, const std::vector<std::string>& args) {
+  // The sender the peer wrote into the call is its own claim; the relay's stamp is the one used.
+  if (name != callName || args.size() != 2) {
+    sf::Log::line("ignored a call " + name + " with " + std::to_string(args.size()) + " arguments");
+    return;
+  }
+  MessageReceived(sender, args[1]);
+}
+
+void BattleManager::MessageReceived(const std::string& sender, const std::string& str) {
+  sf::Log::line("MessageReceived : " + str);
+  if (BattleMessage::mentionsStart(str) && connect) connect->sendMyData();
+  sf::Relay* r = relay();
+  if (!r || sender == r->nickname()) return;
+  using Tag = BattleMessage::Tag;
+  const Tag tag = BattleMessage::classify(str);
+  if (tag == Tag::None) return;
+  if (tag == Tag::Request) {
+    if (connect) connect->sendMyData();
+    return;
+  }
+  if (tag == Tag::End) {
+    gameWin();
+    return;
+  }
+  if (tag == Tag::User) {
+    cancelInvokes();
+    opponentMet_ = true;
+  }
+  const std::optional<std::string> payload = BattleMessage::payload(str);
+  if (!payload) return;
+  switch (tag) {
+    case Tag::User:
+      if (connect) connect->setGuestInfo(*payload);
+      return;
+    case Tag::Park: receiveParkBlock(*payload); return;
+    case Tag::Replay: receiveReplay(*payload); return;
+    case Tag::Attack: receiveLineUp(*payload); return;
+    case Tag::Boom: receiveBoom(*payload); return;
+    default: return;
+  }
+}
+
+void BattleManager::receiveParkBlock(const std::string& r_data) {
+  const auto read = BattleMessage::readPark(r_data);
+  for (const BattleMessage::Cell& cell : read.items) mirror_.place(cell);
+  if (read.whole) {
+    mirror_.clearFullRows();
+  } else {
+    sf::Log::line("a park message with a bad cell: handled up to it");
+  }
+  showMirror();
+}
+
+void BattleManager::receiveLineUp(const std::string& str) {
+  const auto read = BattleMessage::readAttack(str);
+  if (!read.whole) {
+    sf::Log::line("an attack message with a bad column: ignored");
+    return;
+  }
+  mirror_.pushGarbage(read.items);
+  showMirror();
+}
+
+void BattleManager::receiveBoom(const std::string& str) {
+  const std::optional<int> count = BattleMessage::readBoom(str);
+  if (!count) {
+    sf::Log::line("a boom message without a count: ignored");
+    return;
+  }
+  ranBlockNum = sf::Random::range(0, board().w());
+  startRoutine(boom(*count));
+}

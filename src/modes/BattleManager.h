@@ -1,0 +1,136 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/BoardCells.h"
+#include "modes/MirrorBoard.h"
+#include "modes/PlaySession.h"
+#include "platform/Relay.h"
+
+class Panel_connectPanel;
+namespace sf {
+class Label;
+}  // namespace sf
+
+// The online battle: connects to the relay as the screen opens, finds an opponent, runs the
+// lobby and then one game after another on the 19-row board, beside a mirror of the opponent's
+// board that only the opponent's messages change. Clearing two or more rows sends garbage rows;
+// the player pushed over the top loses. Everything the other device sends is outside input.
+class BattleManager : public PlaySession, public sf::RelayListener {
+ public:
+  static constexpr const char* objectName = "BattleManager";
+  static constexpr const char* callName = "MessageReceived";
+  // The point beside the mirror board outgoing attacks fly to, and where incoming ones start.
+  static constexpr sf::Vec3 outgoingTarget{244.0f, -86.0f, 0.0f};
+  static constexpr sf::Vec3 incomingStart{250.0f, -150.0f, 0.0f};
+  static constexpr sf::Vec3 impactPoint{-103.0f, -257.0f, 0.0f};
+  static constexpr float attackGap = 0.3f;
+
+  BattleManager();
+  ~BattleManager() override;
+
+  // Scene objects, set by the layout.
+  sf::GameObject* connectPanel = nullptr;
+  Panel_connectPanel* connect = nullptr;
+  sf::GameObject* startBtn = nullptr;
+  sf::GameObject* connecting = nullptr;
+  sf::GameObject* connectCancelBtn = nullptr;
+  sf::Label* resultTxt = nullptr;
+  sf::GameObject* replayBtn = nullptr;
+  sf::GameObject* reTryImg = nullptr;
+  sf::GameObject* waitTxt = nullptr;
+  sf::GameObject* adBtn = nullptr;
+  sf::GameObject* g_gamePanel = nullptr;
+  sf::Label* pingTxt = nullptr;
+  sf::Label* reconnectTxt = nullptr;
+  ObjectTemplate boomEffect;
+  ObjectTemplate boomEff;
+  ObjectTemplate teffect;
+  // Makes the Escape key leave the screen, as when no game runs.
+  bool isFindMatch = false;
+
+  bool isGamePlayed = false;
+  bool isRequestReplay = false;
+  bool isReceiveReplay = false;
+  int ranBlockNum = 0;
+
+  void start() override;
+  void update(float dt) override;
+  void onDestroy() override;
+
+  void gameReset() override;
+  void findMatch();
+  void connectCancel();
+  void home() override;
+  void home2();
+  void replay() override;
+  void shopCloseBtn() override;
+  void replayGame();
+  void peersDisconnected();
+  void gameLose();
+  void gameWin();
+
+  // Messages out.
+  void SendData(const std::string& str);
+  void sendMessage(const std::string& str) { SendData(str); }
+  void requestInfo();
+  void sendParkBlock(const std::string& data);
+  void sendBoom(int num);
+  void sendLineUp(const std::string& str);
+  void sendReplay();
+  // Messages in: sender is the nickname the relay stamped on the call.
+  void MessageReceived(const std::string& sender, const std::string& str);
+  void receiveParkBlock(const std::string& r_data);
+  void receiveLineUp(const std::string& str);
+  void receiveBoom(const std::string& str);
+  void receiveReplay(const std::string& userData);
+
+  // An incoming attack's effect landed: one garbage row.
+  void boomBlock();
+  void enableAdBtn();
+  void disableAdBtn();
+  void showAd();
+  void adWatchComplete();
+
+  const MirrorBoard& mirror() const { return mirror_; }
+  Block_BG* mirrorCell(int row, int col) const { return mirrorCells_.at({row, col}); }
+  sf::Relay* relay() const;
+
+  // The relay's notices.
+  void onConnectedAndReady() override;
+  void onJoinRandomFailed() override;
+  void onJoinedRoom() override;
+  void onPlayerEntered(const std::string& nickname) override;
+  void onPlayerLeft(const std::string& nickname) override;
+  void onDisconnected(const std::string& cause) override;
+  void onRelayError(const std::string& code, const std::string& text) override;
+  void onCall(const std::string& sender, const std::string& name, const std::vector<std::string>& args) override;
+
+ protected:
+  sf::Routine readyRoutine() override;
+  void showLoss() override;
+  void beforeReplay() override;
+  void gameOver() override { gameLose(); }
+  void backAction() override;
+  void rowsCleared(int fillLine) override;
+  void afterPark(const std::vector<BoardPlace>& parked, int blockNum) override;
+  void afterGarbageRow(int hole, bool overflow) override;
+
+ private:
+  void registerBattleOps();
+  void openConnection();
+  std::string chooseNickname() const;
+  void gameInit();
+  void emptyBoards();
+  void showMirror();
+  void showResult(const char* text);
+  void setReplayButton(bool available);
+  void showLink();
+  sf::Routine boom(int count);
+  sf::GameObject* effectAt(const ObjectTemplate& tmpl, sf::Vec3 pos);
+
+  MirrorBoard mirror_;
+  BoardCells mirrorCells_;
+  // The opponent's card came in this lobby: only a player met can leave a win behind.
+  bool opponentMet_ = false;
+};

@@ -1,0 +1,312 @@
+// A match against a scripted peer over the in-process relay: matchmaking, attacks both ways,
+// the mirror, results and the rematch.
+#include "BattleFixture.h"
+
+#include "core/StoredKeys.h"
+#include "modes/BattleMessage.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Sprite.h"
+#include "services/AdsManager.h"
+#include "services/AudioManager.h"
+
+namespace {
+
+using BattleMatchTest = BattleFixture;
+
+TEST_F(BattleMatchTest, AMatchFormsWithOneUserEachWayClosesTheRoomAndStartsThreeSecondsAfterTheCard) {
+  meet();
+  EXPECT_EQ(peer.received("USER").size(), 1u) << "the game answers its own START echo once";
+  EXPECT_TRUE(game->relay()->isMaster());
+  sf::LocalRelay late(server);
+  RecordingRelayListener lateHeard;
+  late.setListener(&lateHeard);
+  late.setNickname("late");
+  late.connect();
+  late.deliver();
+  late.joinRandomRoom();
+  late.deliver();
+  EXPECT_TRUE(lateHeard.saw("join-failed")) << "a room for two is closed once the second player is in";
+
+  EXPECT_EQ(game->connect->connectGuestName->text, "rival");
+  EXPECT_EQ(text(game->connect->guestInfo, "pointCount"), "007") << "the opponent's numbers as received";
+  play(2.8f);
+  EXPECT_FALSE(game->isStart);
+  EXPECT_TRUE(run.shown("connectPanel"));
+  play(0.2f);
+  EXPECT_TRUE(game->isStart);
+  EXPECT_FALSE(run.shown("connectPanel"));
+  EXPECT_EQ(peer.received("USER").size(), 1u);
+}
+
+TEST_F(BattleMatchTest, ClearingRowsSendsParkAndOneGarbageRowLessThanTheRowsCleared) {
+  match();
+  for (int rows = 1; rows <= 4; ++rows) {
+    SCOPED_TRACE(rows);
+    game->board().clear();
+    arrangeClear(rows);
+    std::string cells;
+    for (BoardPlace p : landing()) cells += std::to_string(p.row) + "," + std::to_string(p.col) + ",1|";
+    const std::size_t before = peer.received().size();
+    dropPiece();
+    play(1.6f);
+    const std::vector<std::string> all = peer.received();
+    const std::vector<std::string> sent(all.begin() + static_cast<long>(before), all.end());
+    std::vector<std::string> expected;
+    if (rows >= 2) expected.push_back("BOOM$" + std::to_string(rows - 1));
+    expected.push_back("PARK$" + cells);
+    EXPECT_EQ(sent, expected);
+  }
+}
+
+TEST_F(BattleMatchTest, GarbageRowsShareTheirHoleLandWithTheirEffectsAndKeepComingWhilePaused) {
+  match();
+  ASSERT_TRUE(run.rt.pressButton("pauseBtn"));
+  ASSERT_TRUE(game->isPause);
+  peer.say("BOOM$2");
+  play(0.45f);
+  EXPECT_EQ(garbageRows(), 0) << "a row lands with its effect, about half a second after launch";
+  play(0.15f);
+  EXPECT_EQ(garbageRows(), 1);
+  play(0.3f);
+  EXPECT_EQ(garbageRows(), 2) << "the second effect was launched 0.3 s after the first";
+  const int hole = game->ranBlockNum;
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < Board::columns; ++c) EXPECT_EQ(game->board().value(r, c), c == hole ? 0 : 9) << r << "," << c;
+  }
+  const std::string attack = "ATTACK$" + BattleMessage::attackList(hole);
+  EXPECT_EQ(peer.received("ATTACK"), (std::vector<std::string>{attack, attack}));
+  EXPECT_TRUE(game->isPause);
+}
+
+TEST_F(BattleMatchTest, TheMirrorCopiesThePeersParksAndAttacksWithTheirImages) {
+  match();
+  // Rows 0 and 1 fill up; row 1 is completed by the second park and clears, row 0 already did.
+  peer.say("PARK$0,0,3|0,1,3|0,2,3|0,3,3|0,4,3|0,5,3|0,6,3|0,7,3|0,8,3|0,9,3|1,0,5|");
+  play(0.05f);
+  EXPECT_FALSE(game->mirror().taken(0, 10));
+  peer.say("PARK$0,10,2|1,1,2|2,0,4|");
+  play(0.05f);
+  EXPECT_EQ(game->mirror().shown(0, 0), 5) << "row 0 cleared and the cells above dropped with their numbers";
+  EXPECT_EQ(game->mirror().shown(0, 1), 2);
+  EXPECT_EQ(game->mirror().shown(1, 0), 4);
+  peer.say("PARK$");
+  play(0.05f);
+  EXPECT_EQ(game->mirror().shown(1, 0), 4) << "an empty park changes nothing";
+  peer.say("ATTACK$0,1,2,4,5,6,7,8,9,10,");
+  play(0.05f);
+  EXPECT_EQ(game->mirror().shown(2, 0), 4);
+  EXPECT_EQ(game->mirror().shown(0, 3), 0);
+  EXPECT_EQ(game->mirror().shown(0, 4), 9);
+  Block_BG* garbage = game->mirrorCell(0, 4);
+  EXPECT_TRUE(garbage->img->enabled);
+  EXPECT_EQ(garbage->img->spriteName, "block_0_9");
+  EXPECT_FALSE(game->mirrorCell(0, 3)->img->enabled);
+  EXPECT_EQ(game->mirrorCell(1, 1)->img->spriteName, "block_0_2");
+  EXPECT_EQ(game->mirrorCell(1, 1)->gameObject().name, "Line_1_1");
+}
+
+TEST_F(BattleMatchTest, AGarbageRowUnderAFullTopRowLosesAndTheTopCellStays) {
+  match();
+  game->board().setFromValue(18, 0, 10);
+  peer.say("BOOM$1");
+  play(1.0f);
+  EXPECT_TRUE(game->gameEnd);
+  EXPECT_EQ(game->resultTxt->text, "LOSE");
+  EXPECT_GT(game->board().value(18, 0), 0);
+  EXPECT_EQ(peer.received("END"), (std::vector<std::string>{"END$LOSE"}));
+  EXPECT_EQ(Vars::multiLose, 1);
+  EXPECT_EQ(run.rt.prefs().getInt(StoredKeys::multiLose), 1);
+  EXPECT_EQ(run.rt.prefs().getInt(StoredKeys::multiPoint), 1);
+  EXPECT_EQ(text(game->connect->resultMyInfo, "loseCount"), "1");
+  EXPECT_EQ(game->connect->loseCount->text, "1");
+  EXPECT_EQ(text(game->connect->myInfo, "pointCount"), "1");
+}
+
+TEST_F(BattleMatchTest, AGarbageRowThatReachesTheFallingPieceRaisesItOneCell) {
+  match();
+  play(3.0f);
+  // The piece, well below the spawn place, stands still behind the pause panel while a stack
+  // right under it is pushed up.
+  ASSERT_TRUE(run.rt.pressButton("pauseBtn"));
+  const sf::Vec3 at = game->moveBlock->gameObject().localPosition;
+  Board scratch(game->board().h(), true);
+  for (BoardPlace p : scratch.park(game->moveBlock->piece, at)) {
+    for (int r = 0; r < p.row; ++r) {
+      if (scratch.value(r, p.col) == 0) game->board().setFromValue(r, p.col, 10);
+    }
+  }
+  peer.say("BOOM$1");
+  for (int i = 0; i < 120 && garbageRows() == 0; ++i) play(1.0f / 120.0f);
+  ASSERT_EQ(garbageRows(), 1);
+  EXPECT_FLOAT_EQ(game->moveBlock->gameObject().localPosition.y, at.y + 42.0f);
+  EXPECT_FALSE(game->gameEnd);
+}
+
+TEST_F(BattleMatchTest, WinsAndLossesAreStoredAndTheOpponentsEndAfterOursChangesNothing) {
+  match();
+  peer.say("END$LOSE");
+  play(0.05f);
+  EXPECT_EQ(game->resultTxt->text, "WIN");
+  EXPECT_EQ(run.rt.prefs().getInt(StoredKeys::multiWin), 1);
+  EXPECT_EQ(run.rt.prefs().getInt(StoredKeys::multiPoint), 5);
+  EXPECT_EQ(game->connect->winCount->text, "1");
+  EXPECT_EQ(text(game->connect->resultMyInfo, "pointCount"), "5");
+  peer.say("END$LOSE");
+  play(0.05f);
+  EXPECT_EQ(Vars::multiWin, 1);
+  EXPECT_TRUE(peer.received("END").empty()) << "a winner sends no END";
+}
+
+TEST_F(BattleMatchTest, TheOpponentLeavingBeforeTheResultIsAWinAndEndsTheRematch) {
+  match();
+  peer.relay.leaveRoom();
+  play(0.05f);
+  EXPECT_EQ(game->resultTxt->text, "WIN");
+  EXPECT_EQ(Vars::multiWin, 1);
+  EXPECT_FALSE(run.rt.pressButton("replayBtn")) << "no rematch with nobody there";
+}
+
+TEST_F(BattleMatchTest, APlayerWhoLeavesBeforeSendingItsCardLeavesNoWinAndTheSearchGoesOn) {
+  load();
+  ASSERT_TRUE(run.rt.pressButton("startBtn"));
+  play(0.1f);
+  peer.relay.joinRandomRoom();
+  play(0.1f);
+  peer.relay.leaveRoom();
+  play(0.1f);
+  EXPECT_FALSE(game->gameEnd);
+  EXPECT_EQ(Vars::multiWin, 0);
+  EXPECT_EQ(run.rt.prefs().getInt(StoredKeys::multiWin), 0);
+  BattlePeer next(server, "next");
+  next.relay.deliver();
+  next.relay.joinRandomRoom();
+  for (int i = 0; i < 12; ++i) {
+    play(1.0f / 120.0f);
+    next.relay.deliver();
+  }
+  EXPECT_TRUE(next.relay.inRoom()) << "the room took the next player";
+  EXPECT_EQ(next.received("START").size(), 1u);
+}
+
+// Both ask for a rematch: the game that asked second starts 6 s after its ask, the other 5.5 s
+// after that ask arrived; both move on to the next music.
+TEST_F(BattleMatchTest, ARematchStartsAfterSixOrFiveAndAHalfSecondsWithTheNextMusic) {
+  for (bool gameAsksSecond : {true, false}) {
+    SCOPED_TRACE(gameAsksSecond);
+    Vars::bgmNum = 4;
+    match();
+    peer.say("END$LOSE");
+    play(0.05f);
+    if (gameAsksSecond) {
+      peer.say("REPLAY$rival^^7^kr^4^4^012");
+      play(0.05f);
+      EXPECT_TRUE(run.shown("reTryImg"));
+      EXPECT_EQ(text(game->connect->guestInfo, "pointCount"), "012");
+      ASSERT_TRUE(run.rt.pressButton("replayBtn"));
+    } else {
+      ASSERT_TRUE(run.rt.pressButton("replayBtn"));
+      EXPECT_TRUE(run.shown("waitTxt"));
+      play(0.5f);
+      peer.say("REPLAY$rival^^7^kr^4^4^012");
+    }
+    const float wait = gameAsksSecond ? 6.0f : 5.5f;
+    play(wait - 0.05f);
+    EXPECT_EQ(peer.received("REPLAY").size(), 1u);
+    EXPECT_FALSE(game->isStart && !game->gameEnd);
+    play(0.1f);
+    EXPECT_TRUE(game->isStart && !game->gameEnd);
+    EXPECT_EQ(Vars::bgmNum, 1);
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_TRUE(audio && audio->activeMusic());
+    EXPECT_EQ(audio->activeMusic()->clip->name, "bgm_x");
+    peer.relay.leaveRoom();
+    play(0.05f);
+    peer.relay.disconnect();
+    peer.heard.seen.clear();
+    peer.relay.connect();
+    play(0.05f);
+  }
+}
+
+TEST_F(BattleMatchTest, HomeShowsAnInterstitialOnlyAfterAGameAndLeavesForTheTitle) {
+  load();
+  run.network.live.at(0)->finishLoad(true);
+  ASSERT_TRUE(run.rt.pressButton("backBtn"));
+  play(0.4f);
+  EXPECT_EQ(run.network.live.at(0)->shows, 0);
+  EXPECT_EQ(run.scene(), "TITLE");
+  EXPECT_FALSE(mine.isConnected());
+
+  match();
+  run.network.live.at(0)->finishLoad(true);
+  peer.say("END$LOSE");
+  play(0.05f);
+  ASSERT_TRUE(run.rt.pressButton("homeBtn"));
+  play(0.4f);
+  EXPECT_EQ(run.network.live.at(0)->shows, 1);
+  EXPECT_EQ(run.scene(), "TITLE");
+  EXPECT_TRUE(peer.heard.saw("left:" + std::string("vorbel")) || peer.relay.playerCount() == 1);
+}
+
+}  // namespace
+
+namespace {
+
+using BattleBackKeyTest = BattleFixture;
+
+// Escape: before a game and after a result it leaves; during play it pauses and resumes.
+TEST_F(BattleBackKeyTest, EscapeLeavesOutsideAGameAndPausesDuringOne) {
+  match();
+  run.rt.tapKey(sf::Key::Escape);
+  EXPECT_TRUE(game->isPause);
+  run.rt.tapKey(sf::Key::Escape);
+  EXPECT_FALSE(game->isPause);
+  peer.say("END$LOSE");
+  play(0.05f);
+  run.rt.tapKey(sf::Key::Escape);
+  play(0.4f);
+  EXPECT_EQ(run.scene(), "TITLE");
+
+  load();
+  run.rt.tapKey(sf::Key::Escape);
+  play(0.4f);
+  EXPECT_EQ(run.scene(), "TITLE") << "from the lobby, before any game";
+}
+
+TEST_F(BattleBackKeyTest, TheLobbyButtonGoesBackToTheCardsStillConnected) {
+  match();
+  peer.say("END$LOSE");
+  play(0.05f);
+  ASSERT_TRUE(run.rt.pressButton("lobbyBtn"));
+  play(0.1f);
+  EXPECT_TRUE(run.shown("startObj"));
+  EXPECT_FALSE(run.shown("gameOverPanel"));
+  EXPECT_TRUE(mine.isConnected());
+  EXPECT_FALSE(mine.inRoom());
+  EXPECT_EQ(game->connect->winCount->text, "1");
+  for (int r = 0; r < MirrorBoard::rows; ++r) EXPECT_FALSE(game->mirror().taken(r, 0));
+}
+
+}  // namespace
+
+namespace {
+
+using BattleGoldTest = BattleFixture;
+
+TEST_F(BattleGoldTest, ARewardedAdDuringABattlePaysThirtyGoldShownAndStored) {
+  run.rt.prefs().setInt("gold", 12);
+  match();
+  EXPECT_FALSE(run.rt.pressButton("adBtn")) << "no ad loaded: the button cannot be touched";
+  auto* reward = run.network.latest(AdsManager::units.reward);
+  reward->finishLoad(true);
+  play(0.05f);
+  ASSERT_TRUE(run.rt.pressButton("adBtn"));
+  EXPECT_EQ(reward->shows, 1);
+  reward->close(true);
+  play(0.6f);
+  EXPECT_EQ(run.text("starCountTxt"), "42");
+  EXPECT_EQ(run.rt.prefs().getInt("gold"), 42);
+  EXPECT_FALSE(run.rt.pressButton("adBtn")) << "used up until the next ad loads";
+}
+
+}  // namespace
