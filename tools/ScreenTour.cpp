@@ -40,6 +40,8 @@ class Walk {
   Walk(art::Fonts& fonts, std::string dir) : fonts_(fonts), dir_(std::move(dir)), ads_(alwaysFilled()) {
     sf::Services::setAdNetwork(&ads_);
     SceneRegistry::registerAll(rt_.engine().scenes());
+    // The keys of a first game are pictured once, by the comfort tour; elsewhere they were seen.
+    rt_.prefs().setInt("cf.keysShown", 1);
   }
   ~Walk() { sf::Services::setAdNetwork(nullptr); }
   Walk(const Walk&) = delete;
@@ -94,11 +96,13 @@ class Tour : public Walk {
     rt_.prefs().setInt("gold", 840);
     rt_.prefs().setString("buyBlock", "1,0,0,1,0,1,0,0,0,0,0,0,0,");
     rt_.prefs().setInt("selectBlock", 3);
-    rt_.prefs().setInt("classicBestScore", 4816);
+    // A best this game beats, so that its result carries the mark; the keys were shown before.
+    rt_.prefs().setInt("classicBestScore", 3300);
     bool ok = walkMenus();
     rt_.loadScene("CLASSIC");
     auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
     rt_.advance(0.5f);
+    ok = shoot("classic-ghost") && ok;
     playAWhile(*game);
     ok = shoot("classic-play") && ok;
     clearTwoRows(*game);
@@ -110,6 +114,10 @@ class Tour : public Walk {
     ok = rt_.pressButton("blockBtn") && ok;
     rt_.step(2);
     ok = shoot("shop-skins") && ok;
+    ok = rt_.pressButton("blockBtn_1") && ok;
+    rt_.step(2);
+    ok = shoot("shop-confirm") && ok;
+    ok = rt_.pressButton("confirmNoBtn") && ok;
     ok = rt_.pressButton("closeBtn") && ok;
     ok = rt_.pressButton("resumeBtn") && ok;
     rt_.step(2);
@@ -141,6 +149,7 @@ class Tour : public Walk {
     ok = rt_.pressButton("optionBtn") && ok;
     rt_.advance(0.2f);
     ok = shoot("title-options") && ok;
+    ok = walkControls() && ok;
     ok = rt_.pressButton("optionOkBtn") && ok;
     rt_.advance(0.2f);
     rt_.tapKey(sf::Key::Escape);
@@ -152,9 +161,25 @@ class Tour : public Walk {
     return ok;
   }
 
-  // Lays a few rows the way a game in progress looks, then lets pieces fall into it.
+  // The controls page with the hold moved onto the turn key, which shows the shared key.
+  bool walkControls() {
+    bool ok = rt_.pressButton("controlsBtn");
+    rt_.advance(0.1f);
+    ok = rt_.pressButton("keys_6") && ok;
+    rt_.tapKey(sf::Key::Space);
+    rt_.step(2);
+    ok = shoot("controls") && ok;
+    ok = rt_.pressButton("resetControlsBtn") && ok;
+    ok = rt_.pressButton("controlsBackBtn") && ok;
+    rt_.step(1);
+    return ok;
+  }
+
+ protected:
+  // Lays a few rows the way a game in progress looks, then lets pieces fall into it: cells of
+  // parked pieces only, as classic leaves them (no garbage, no image of another piece style).
   void playAWhile(ClassicManager& game) {
-    const char* rows[] = {"22334455 66", "2233445 566", "1 77788 999", "1  7  8    "};
+    const char* rows[] = {"22334455 66", "2233445 566", "1 77766 333", "1  7  6    "};
     for (int r = 0; r < 4; ++r) {
       for (int c = 0; c < 11; ++c) {
         const char cell = rows[r][c];
@@ -169,7 +194,7 @@ class Tour : public Walk {
   // Two full rows under the falling piece: it lands, and the pass clears both at once.
   void clearTwoRows(ClassicManager& game) {
     for (int r = 0; r < 2; ++r) {
-      for (int c = 0; c < 11; ++c) game.board().setFromValue(r, c, (1 + (c + r) % 8) * 10);
+      for (int c = 0; c < 11; ++c) game.board().setFromValue(r, c, (1 + (c + r) % 7) * 10);
     }
     const int spawns = game.spawnCount;
     while (!game.isPark && game.spawnCount == spawns) game.downMoveBlock();
@@ -179,12 +204,37 @@ class Tour : public Walk {
   void stackToTheTop(ClassicManager& game) {
     for (int row = 0; row < 20; ++row) {
       for (int col = 0; col < 11; ++col) {
-        if (col != (row * 7) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 8) * 10);
+        if (col != (row * 7) % 11) game.board().setFromValue(row, col, (1 + (row + col) % 7) * 10);
       }
     }
     rt_.advance(3.0f);
   }
 
+};
+
+// A first game, with the keys shown over the board, and a game with the high-contrast cells.
+class ComfortTour : public Tour {
+ public:
+  using Tour::Tour;
+
+  int run() {
+    Vars::resetToInitial();
+    rt_.prefs().setInt("cf.keysShown", 0);
+    rt_.loadScene("CLASSIC");
+    rt_.advance(1.0f);
+    bool ok = shoot("first-play");
+    rt_.prefs().setInt("cf.highContrast", 1);
+    rt_.prefs().setInt("cf.largeText", 1);
+    rt_.prefs().setInt("selectBlock", 0);
+    Vars::resetToInitial();
+    rt_.loadScene("CLASSIC");
+    auto* game = rt_.component<ClassicManager>(ClassicManager::objectName);
+    rt_.advance(0.5f);
+    rt_.tapKey(sf::Key::Right);
+    playAWhile(*game);
+    ok = shoot("classic-high-contrast") && ok;
+    return ok ? 0 : 1;
+  }
 };
 
 // The stage scene on stage 3 of the game's own level files: the mission preview with the
@@ -406,7 +456,8 @@ int main(int argc, char** argv) {
   const int select = SelectTour(fonts, argv[1]).run();
   const int battle = BattleTour(fonts, argv[1]).run();
   const int arcade = ArcadeTour(fonts, argv[1]).run();
+  const int comforts = ComfortTour(fonts, argv[1]).run();
   const bool services = shootServiceScreens(fonts, argv[1]);
-  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0) return 1;
+  if (classic != 0 || stage != 0 || select != 0 || arcade != 0 || battle != 0 || comforts != 0) return 1;
   return services ? 0 : 1;
 }

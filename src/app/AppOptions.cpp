@@ -108,8 +108,15 @@ const ValueOption valueOptions[] = {
      }},
     {"--ads",
      [](const std::string& v, AppOptions& o) -> std::optional<std::string> {
-       if (v != "on" && v != "off") return "--ads takes on or off";
-       o.adsOff = v == "off";
+       if (v == "on") {
+         o.ads = AppOptions::Ads::On;
+       } else if (v == "all") {
+         o.ads = AppOptions::Ads::All;
+       } else if (v == "off") {
+         o.ads = AppOptions::Ads::Off;
+       } else {
+         return "--ads takes on, all or off";
+       }
        return {};
      }},
 };
@@ -163,7 +170,8 @@ std::string AppOptions::usage(const std::string& sceneNames) {
          "  --window WxH           open the window at this size in pixels\n"
          "  --fullscreen           start in full screen (F11 toggles)\n"
          "  --font-dir DIR         look for the DejaVu fonts in DIR\n"
-         "  --ads on|off           off makes every ad fail to load\n"
+         "  --ads on|all|off       on (the default): the continue and reward ads only; all: also\n"
+         "                         the ads between games; off: every ad fails to load\n"
          "  --no-art-cache         paint every picture and make every sound afresh, without\n"
          "                         $XDG_CACHE_HOME/stackfall or ~/.cache/stackfall\n"
          "  --debug-keys           let the 0 key erase every stored setting (for testing)\n"

@@ -14,7 +14,10 @@ struct AppOptions {
   bool version = false;
   bool headless = false;
   bool fullscreen = false;
-  bool adsOff = false;
+  // on: the ads a player chooses (continue, rewards) without the interstitials between games;
+  // all: those too; off: no ad fills.
+  enum class Ads { On, All, Off };
+  Ads ads = Ads::On;
   bool noArtCache = false;
   bool testBuild = false;
   bool debugKeys = false;

@@ -61,9 +61,11 @@ void ArcadeLayout::build(sf::GameObject& root) {
   buildSide(*parts.sideColumn, game, missions);
   LevelPanels::bonusRows(*parts.panel, game);
   PlayPanels::readyImage(uiRoot, game);
+  PlayPanels::keysOverlay(uiRoot, game);
   PlayPanels::pauseWithShop(uiRoot, game);
   PlayPanels::continueOffer(uiRoot, game, "The round starts again,", "your score stays.");
   LevelPanels::continueLabel(game, "cuntinueResultTxt");
   LevelPanels::result(uiRoot, game);
+  PlayPanels::resultBest(*game.gameOverPanel, game, -62);
   game.shopPanel = [](sf::GameObject& parent) -> sf::GameObject& { return ShopLayout::build(parent); };
 }

@@ -26,7 +26,8 @@ void buildResult(sf::GameObject& root, ClassicManager& game) {
   sf::GameObject& panel = PlayPanels::result(root, game, "GAME OVER");
   uikit::panelText(panel, "scoreTitle", "SCORE", 0, 190, 28, D::panelDepth + 2);
   game.resultScoreTxt = &uikit::panelText(panel, "resultScoreTxt", "0", 0, 125, 72, D::panelDepth + 2);
-  uikit::sprite(panel, "icon", "icon_score", 0, 30, D::panelDepth + 2);
+  uikit::sprite(panel, "icon", "icon_score", 0, 30, D::panelDepth + 2).gameObject().localScale = {0.7f, 0.7f, 1};
+  PlayPanels::resultBest(panel, game, -25);
   PlayPanels::roundButton(panel, {"replayBtn", "btn_replay", "REPLAY", "replay"}, -100, -110, game);
   PlayPanels::roundButton(panel, {"homeBtn", "btn_home", "HOME", "home"}, 100, -110, game);
 }
@@ -44,6 +45,7 @@ void ClassicLayout::build(sf::GameObject& root) {
   game.boxPoint = &uikit::node(*game.controller, "boxPoint", 1000, 0);
   buildSideLabels(*parts.sideColumn, game);
   PlayPanels::readyImage(uiRoot, game);
+  PlayPanels::keysOverlay(uiRoot, game);
   PlayPanels::pauseWithShop(uiRoot, game);
   PlayPanels::continueOffer(uiRoot, game, "The board is wiped,", "your score stays.");
   buildResult(uiRoot, game);

@@ -177,6 +177,7 @@ int GameApp::renderSkins(art::Fonts& fonts) {
 void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
   SceneRegistry::registerAll(engine.scenes());
   NativeManager::debugKeys = options.debugKeys;
+  AdsManager::breakInterstitials = options.ads == AppOptions::Ads::All;
 }
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art) {

@@ -19,12 +19,16 @@ using D = PlayFieldLayout;
 // The board's middle upright, rows 0 to 19.
 constexpr float boardY = 142.0f;
 
-ObjectTemplate cellTemplate(int depth) {
-  return [depth](sf::GameObject& parent) -> sf::GameObject& {
+// The ghost's cells are the piece's own images, faint.
+constexpr float ghostAlpha = 0.32f;
+
+ObjectTemplate cellTemplate(int depth, float alpha = 1.0f) {
+  return [depth, alpha](sf::GameObject& parent) -> sf::GameObject& {
     sf::GameObject& object = parent.addChild("cell");
     auto& cell = object.addComponent<Block_BG>();
     cell.img = &uikit::sprite(object, "img", "block_0_1", 0, 0, depth);
     cell.img->setSize(42, 42);
+    cell.img->setAlpha(alpha);
     cell.lockImg = &uikit::sprite(object, "lock", "lock_1", 0, 0, depth + 1);
     cell.lockImg->setSize(42, 42);
     cell.lockImg->enabled = false;
@@ -114,6 +118,13 @@ void buildPad(sf::GameObject& root, BlockEngine& engine) {
   rotate.addComponent<ButtonImg>();
   pad.rotBtn = &rotate;
   engine.lotBtn = &rotate;
+  // Under the turn button, on whichever side the hand puts it; there only with the option on.
+  auto& drop = uikit::button(rotate, "hardDropBtn", "pad_down", 0, -122, D::padDepth, &engine.gameObject(), "");
+  drop.onPress = "HARD_DROP";
+  drop.setSize(110, 110);
+  drop.gameObject().localScale = {0.7f, 0.7f, 1};
+  uikit::label(drop.gameObject(), "caption", "DROP", 0, 0, 24, D::padDepth + 1);
+  engine.hardDropBtn = &drop.gameObject();
 }
 
 void buildSide(sf::GameObject& side, BlockEngine& engine) {
@@ -142,6 +153,10 @@ PlayFieldLayout::Parts PlayFieldLayout::build(sf::GameObject& uiRoot, BlockEngin
   sf::GameObject& gamePanel = uikit::node(panel, "gamePanel", 0, 0);
   engine.gamePanel = &gamePanel;
   engine.cube = cellTemplate(cellDepth);
+  auto& ghost = uikit::node(gamePanel, "ghostBlock", 0, 1500).addComponent<MoveBlock>();
+  ghost.block = cellTemplate(pieceDepth - 1, ghostAlpha);
+  ghost.gameObject().setActive(false);
+  engine.ghostBlock = &ghost;
   engine.moveBlock = &piece(gamePanel, "moveBlock", 0, 1500, pieceDepth);
   // The walls stand just outside the outer columns, so every column can be reached.
   engine.wall_l = &uikit::node(gamePanel, "wall_l", 130, 0);

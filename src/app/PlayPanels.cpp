@@ -59,6 +59,7 @@ void PlayPanels::continueOffer(sf::GameObject& root, PlaySession& game, const ch
   uikit::label(ad.gameObject(), "caption", "WATCH AD", 0, 0, 32, D::panelDepth + 3);
   game.continueBtn_ad = &ad.gameObject();
   game.continueCountTxt = &uikit::panelText(panel, "continueCountTxt", "3/3", 0, -145, 26, D::panelDepth + 2);
+  game.continueGoldTxt = &uikit::panelText(panel, "continueGoldTxt", "", 0, 2, 26, D::panelDepth + 2);
   uikit::button(panel, "continueCloseBtn", "btn_close", 250, 290, D::panelDepth + 3, &game.gameObject(),
                 "continueCloseBtnClick");
   game.continuePanel = &panel;
@@ -69,6 +70,33 @@ sf::GameObject& PlayPanels::result(sf::GameObject& root, PlaySession& game, cons
   panel.setActive(false);
   game.gameOverPanel = &panel;
   return panel;
+}
+
+void PlayPanels::resultBest(sf::GameObject& panel, PlaySession& game, float y) {
+  game.resultBestTxt = &uikit::label(panel, "resultBestTxt", "BEST 0", 0, y, 30, D::panelDepth + 2, D::gold);
+  auto& mark = uikit::label(panel, "newBestMark", "NEW BEST", 178, y + 30, 26, D::panelDepth + 3, {1, 0.4f, 0.3f, 1});
+  mark.setSize(190, 36);
+  mark.gameObject().localRotation = {0, 0, 12};
+  mark.gameObject().setActive(false);
+  game.newBestMark = &mark.gameObject();
+}
+
+void PlayPanels::keysOverlay(sf::GameObject& uiRoot, PlaySession& game) {
+  // Over the board's upper half, above the pieces and under the panels; it takes no touch.
+  sf::GameObject& overlay = uikit::node(uiRoot, "keysOverlay", -104, 180);
+  auto& sheet = uikit::sprite(overlay, "keysSheet", "panel_dim", 0, 0, D::effectDepth + 4);
+  sheet.setSize(440, 470);
+  sheet.setAlpha(0.9f);
+  uikit::label(overlay, "keysTitle", "KEYS", 0, 190, 40, D::effectDepth + 5, D::gold);
+  for (std::size_t i = 0; i < game.keysLines.size(); ++i) {
+    const float y = 130.0f - 40.0f * static_cast<float>(i);
+    auto& line = uikit::label(overlay, "keysLine", "", 0, y, 22, D::effectDepth + 5);
+    line.setSize(420, 30);
+    game.keysLines[i] = &line;
+  }
+  uikit::label(overlay, "keysClose", "Press any key to play", 0, -200, 22, D::effectDepth + 5, D::gold).setSize(420, 30);
+  overlay.setActive(false);
+  game.keysOverlay = &overlay;
 }
 
 void PlayPanels::readyImage(sf::GameObject& uiRoot, PlaySession& game) {

@@ -30,6 +30,10 @@ class PlayPanels {
   static void continueOffer(sf::GameObject& root, PlaySession& game, const char* pitch, const char* pitch2);
   // The result panel's frame, hidden; the mode fills it.
   static sf::GameObject& result(sf::GameObject& root, PlaySession& game, const char* title);
+  // The best score and the "NEW BEST" mark on a result panel.
+  static void resultBest(sf::GameObject& panel, PlaySession& game, float y);
+  // The keys of the player's first game, over the board.
+  static void keysOverlay(sf::GameObject& uiRoot, PlaySession& game);
   static void readyImage(sf::GameObject& uiRoot, PlaySession& game);
   static void goldCounter(sf::GameObject& parent, PlaySession& game, float x, float y);
 };

@@ -23,7 +23,7 @@ std::string inCloud(const std::string& cloudDir, const std::string& name) {
 
 HouseAdNetwork::Settings adSettings(const AppOptions& options) {
   HouseAdNetwork::Settings settings;
-  if (options.adsOff) settings.fillRate = 0.0f;
+  if (options.ads == AppOptions::Ads::Off) settings.fillRate = 0.0f;
   return settings;
 }
 

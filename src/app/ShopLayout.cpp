@@ -51,6 +51,19 @@ void buildSkinCell(ShopPanel& shop, sf::GameObject& page, sf::GameObject& root, 
   shop.blockSelect[static_cast<std::size_t>(skin)] = &buy.gameObject();
 }
 
+void buildConfirm(ShopPanel& shop, sf::GameObject& root) {
+  sf::GameObject& panel = uikit::node(root, "confirmPanel", 0, 0);
+  uikit::shade(panel, "panel_dim", depth + 20);
+  uikit::sprite(panel, "frame", "panel_small", 0, 0, depth + 21);
+  shop.confirmTxt = &uikit::panelText(panel, "confirmTxt", "", 0, 70, 30, depth + 22);
+  auto& yes = uikit::button(panel, "confirmYesBtn", "btn_green", -120, -60, depth + 22, &root, "confirmBuy");
+  uikit::label(yes.gameObject(), "caption", "BUY", 0, 0, 32, depth + 23);
+  auto& no = uikit::button(panel, "confirmNoBtn", "btn_orange", 120, -60, depth + 22, &root, "cancelBuy");
+  uikit::label(no.gameObject(), "caption", "NO", 0, 0, 32, depth + 23);
+  yes.gameObject().localScale = no.gameObject().localScale = {0.8f, 0.8f, 1};
+  shop.confirmPanel = &panel;
+}
+
 }  // namespace
 
 sf::GameObject& ShopLayout::build(sf::GameObject& parent) {
@@ -75,5 +88,8 @@ sf::GameObject& ShopLayout::build(sf::GameObject& parent) {
   sf::GameObject& page = uikit::node(root, "blockPanel", 0, 0);
   shop.blockPanel = &page;
   for (int skin = 0; skin < ShopPanel::skinCount; ++skin) buildSkinCell(shop, page, root, skin);
+  shop.noticeTxt = &uikit::label(root, "noticeTxt", "", 0, -440, 26, depth + 5, {1, 0.75f, 0.35f, 1});
+  shop.noticeTxt->gameObject().setActive(false);
+  buildConfirm(shop, root);
   return root;
 }

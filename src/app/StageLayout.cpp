@@ -79,6 +79,7 @@ void StageLayout::build(sf::GameObject& root) {
   buildSide(*parts.panel, *parts.sideColumn, game, missions);
   LevelPanels::bonusRows(*parts.panel, game);
   PlayPanels::readyImage(uiRoot, game);
+  PlayPanels::keysOverlay(uiRoot, game);
   buildPreview(uiRoot, game, missions);
   PlayPanels::pause(uiRoot, game,
                     {{"resumeBtn", "btn_resume", "RESUME", "resume"},

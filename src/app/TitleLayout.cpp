@@ -6,6 +6,7 @@
 #include "effects/Img_local.h"
 #include "effects/PopUp_Resize.h"
 #include "effects/Spin.h"
+#include "menus/ControlsPage.h"
 #include "menus/TitleManager.h"
 #include "platform/ui/UiKit.h"
 
@@ -135,11 +136,81 @@ void buildOptions(sf::GameObject& root, TitleManager& title) {
   title.handBox = &choiceRow(panel, "hand", "HAND", -20, 60, {{"handBtn_L", "LEFT"}, {"handBtn_R", "RIGHT"}}, title);
   title.controllBox =
       &choiceRow(panel, "controll", "CONTROLS", -175, 140, {{"controllBtn_L", "PAD A"}, {"controllBtn_R", "PAD B"}}, title);
-  auto& reset = guarded(panel, "optionResetBtn", "btn_orange", -130, -335, panelDepth + 2, title);
+  auto& keys = guarded(panel, "controlsBtn", "btn_blue", 0, -258, panelDepth + 2, title);
+  keys.gameObject().localScale = {1.2f, 0.72f, 1};
+  auto& keysCaption = uikit::label(keys.gameObject(), "caption", "KEYS & DISPLAY", 0, 0, 24, panelDepth + 3);
+  keysCaption.gameObject().localScale = {1.0f / 1.2f, 1.0f / 0.72f, 1};
+  auto& reset = guarded(panel, "optionResetBtn", "btn_orange", -130, -350, panelDepth + 2, title);
   uikit::label(reset.gameObject(), "caption", "RESET", 0, 0, 32, panelDepth + 3);
-  auto& ok = guarded(panel, "optionOkBtn", "btn_green", 130, -335, panelDepth + 2, title);
+  auto& ok = guarded(panel, "optionOkBtn", "btn_green", 130, -350, panelDepth + 2, title);
   uikit::label(ok.gameObject(), "caption", "OK", 0, 0, 34, panelDepth + 3);
   title.optionPanel = &panel;
+}
+
+constexpr int controlsDepth = panelDepth + 40;
+
+sf::Label& pageButton(sf::GameObject& parent, const std::string& name, float x, float y, float width,
+                      sf::GameObject& page, const char* op) {
+  auto& button = uikit::button(parent, name, "basic_btn", x, y, controlsDepth + 2, &page, op);
+  button.clickArg = &button.gameObject();
+  button.gameObject().localScale = {width / 168.0f, 0.8f, 1};
+  auto& label = uikit::label(button.gameObject(), "Label", "", 0, 0, 18, controlsDepth + 3);
+  label.setSize(168, 30);
+  // The label keeps its letters' proportions inside the stretched button.
+  label.gameObject().localScale = {168.0f / width, 1.25f, 1};
+  return label;
+}
+
+void buildComfortToggles(sf::GameObject& panel, ControlsPage& page) {
+  const struct {
+    const char* caption;
+    const char* name;
+    const char* op;
+    sf::Label** label;
+    float x, y;
+  } toggles[] = {{"GHOST", "ghostBtn", "toggleGhost", &page.ghostTxt, -160, 335},
+                 {"HARD DROP", "hardDropToggle", "toggleHardDrop", &page.hardDropTxt, 160, 335},
+                 {"HIGH CONTRAST", "contrastBtn", "toggleContrast", &page.contrastTxt, -160, 268},
+                 {"LARGE TEXT", "largeTextBtn", "toggleLargeText", &page.largeTextTxt, 160, 268}};
+  for (const auto& t : toggles) {
+    uikit::panelText(panel, "caption", t.caption, t.x - 55, t.y, 17, controlsDepth + 2).setSize(150, 26);
+    *t.label = &pageButton(panel, t.name, t.x + 88, t.y, 90, page.gameObject(), t.op);
+  }
+}
+
+void buildBindingRows(sf::GameObject& panel, ControlsPage& page) {
+  uikit::panelText(panel, "keysHeading", "KEYS", 20, 205, 22, controlsDepth + 2);
+  uikit::panelText(panel, "padHeading", "CONTROLLER", 200, 205, 22, controlsDepth + 2);
+  for (std::size_t i = 0; i < ControlsPage::actions; ++i) {
+    const auto action = static_cast<ControlBindings::Action>(i);
+    const float y = 150.0f - 66.0f * static_cast<float>(i);
+    uikit::panelText(panel, "action", ControlBindings::label(action), -215, y + 6, 20, controlsDepth + 2).setSize(170, 26);
+    auto& conflict = uikit::label(panel, "conflict", "", -215, y - 18, 13, controlsDepth + 2, {0.85f, 0.15f, 0.1f, 1});
+    conflict.outline.a = 0.0f;
+    conflict.setSize(180, 18);
+    ControlsPage::Row& row = page.rows[i];
+    row.conflict = &conflict;
+    row.keys = &pageButton(panel, ControlsPage::keysPrefix + std::to_string(i), 20, y, 190, page.gameObject(), "bindKeys");
+    row.pad = &pageButton(panel, ControlsPage::padPrefix + std::to_string(i), 205, y, 160, page.gameObject(), "bindPad");
+  }
+}
+
+void buildControls(sf::GameObject& root, TitleManager& title) {
+  sf::GameObject& panel = uikit::node(root, "controlsPanel", 0, 0);
+  auto& page = panel.addComponent<ControlsPage>();
+  uikit::shade(panel, "panel_dim", controlsDepth);
+  uikit::sprite(panel, "frame", "panel_large", 0, 0, controlsDepth + 1);
+  uikit::label(panel, "controlsTitle", "CONTROLS", 0, 408, 46, controlsDepth + 2, gold);
+  buildComfortToggles(panel, page);
+  buildBindingRows(panel, page);
+  page.hintTxt = &uikit::panelText(panel, "hintTxt", "", 0, -362, 18, controlsDepth + 2);
+  auto& reset = uikit::button(panel, "resetControlsBtn", "btn_orange", -130, -416, controlsDepth + 2, &panel, "resetControls");
+  uikit::label(reset.gameObject(), "caption", "RESET", 0, 0, 32, controlsDepth + 3);
+  auto& back = uikit::button(panel, "controlsBackBtn", "btn_green", 130, -416, controlsDepth + 2, &panel, "closeControls");
+  uikit::label(back.gameObject(), "caption", "BACK", 0, 0, 32, controlsDepth + 3);
+  reset.gameObject().localScale = back.gameObject().localScale = {0.75f, 0.75f, 1};
+  panel.setActive(false);
+  title.controlsPage = &page;
 }
 
 void buildExit(sf::GameObject& root, TitleManager& title) {
@@ -170,6 +241,7 @@ void TitleLayout::build(sf::GameObject& root) {
   buildModes(uiRoot, title);
   buildServices(uiRoot, title);
   buildOptions(uiRoot, title);
+  buildControls(uiRoot, title);
   buildExit(uiRoot, title);
   buildLoading(uiRoot, title);
   title.shopPanel = [](sf::GameObject& parent) -> sf::GameObject& {

@@ -107,8 +107,8 @@ sf::Image BackgroundPainter::titleSky() {
 sf::Image BackgroundPainter::playField() {
   Canvas c(width, height);
   sky(c, {{0.0f, Color::hex(0x23285E)}, {1.0f, Color::hex(0x10122E)}});
+  // No outlined squares here: behind the pad they look like buttons that are missing.
   bokeh(c, 31, 10, Color::hex(0x7C8CFF));
-  fallingOutlines(c, 32, Color::hex(0xA9B6FF));
   return c.toImage();
 }
 

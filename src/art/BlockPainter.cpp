@@ -250,6 +250,18 @@ sf::Image BlockPainter::block(int skin, int image) {
   return c.toImage();
 }
 
+sf::Image BlockPainter::highContrast(int image) {
+  Canvas c(size, size);
+  const Color base = tone(image);
+  const Color black{0, 0, 0, 1};
+  c.fill(Shape::roundRect(0, 0, S, S, 2.0f), black);
+  c.fill(Shape::roundRect(3, 3, S - 3, S - 3, 2.0f), base.shade(0.1f));
+  // A large mark, white on a black rim, reads on any colour and for any colour vision.
+  c.fill(mark(image, 12.5f).grown(2.6f), black);
+  c.fill(mark(image, 12.5f), kWhite);
+  return c.toImage();
+}
+
 sf::Image BlockPainter::lock(int count) {
   Canvas c(size, size);
   chainAcross(c, {2, 2}, {40, 40});

@@ -15,6 +15,9 @@ class BlockPainter {
   static constexpr int skinCount = 13;
 
   static sf::Image block(int skin, int image);
+  // The high-contrast cell of an image ("block_hc_<image>"), the same for every skin: a bright
+  // fill in a black frame with the image's mark large, white, outlined in black.
+  static sf::Image highContrast(int image);
   // Overlay for a cell with 1 or 2 locks: chains across the cell with a padlock.
   static sf::Image lock(int count);
   static std::string styleName(int skin);

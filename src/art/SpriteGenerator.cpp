@@ -35,6 +35,9 @@ SpriteRecipes fontFreeRecipes() {
       out.emplace_back("block_" + std::to_string(skin) + "_" + std::to_string(image), [=] { return BlockPainter::block(skin, image); });
     }
   }
+  for (int image = 1; image <= 9; ++image) {
+    out.emplace_back("block_hc_" + std::to_string(image), [=] { return BlockPainter::highContrast(image); });
+  }
   out.emplace_back("lock_1", [] { return BlockPainter::lock(1); });
   out.emplace_back("lock_2", [] { return BlockPainter::lock(2); });
   return out;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Comforts.h"
 #include "core/ProgressReports.h"
 #include "core/StoredKeys.h"
 #include "core/Vars.h"
@@ -40,6 +41,20 @@ const OptionSlot optionSlots[] = {
 };
 
 const OptionSlot& slotOf(Progress::Option option) { return optionSlots[static_cast<std::size_t>(option)]; }
+
+const OptionSlot comfortSlots[] = {
+    {&Comforts::ghost, StoredKeys::ghost},
+    {&Comforts::hardDrop, StoredKeys::hardDrop},
+    {&Comforts::highContrast, StoredKeys::highContrast},
+    {&Comforts::largeText, StoredKeys::largeText},
+    {&Comforts::keysShown, StoredKeys::keysShown},
+};
+
+const OptionSlot& slotOf(Progress::Comfort comfort) { return comfortSlots[static_cast<std::size_t>(comfort)]; }
+
+void storeBinding(ControlBindings::Action action) {
+  store().setString(StoredKeys::bindings[static_cast<std::size_t>(action)], Comforts::bindings.format(action));
+}
 
 void storeGold() { store().setInt(StoredKeys::gold, Vars::goldCount); }
 
@@ -132,6 +147,25 @@ void Progress::setOption(Option which, int value) {
 }
 
 int Progress::option(Option which) { return *slotOf(which).state; }
+
+void Progress::setComfort(Comfort which, int value) {
+  *slotOf(which).state = value;
+  store().setInt(slotOf(which).key, value);
+}
+
+int Progress::comfort(Comfort which) { return *slotOf(which).state; }
+
+void Progress::bindKey(ControlBindings::Action action, sf::Key key) {
+  Comforts::bindings.bind(action, key);
+  storeBinding(action);
+}
+
+void Progress::resetBindings() {
+  Comforts::bindings = ControlBindings::defaults();
+  store().transaction([] {
+    for (std::size_t i = 0; i < ControlBindings::actionCount; ++i) storeBinding(static_cast<ControlBindings::Action>(i));
+  });
+}
 
 void Progress::clearStage(int stage) {
   if (Vars::isTest) return;

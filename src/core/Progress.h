@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ControlBindings.h"
 #include "core/SavedProgress.h"
 
 class ProgressReports;
@@ -23,6 +24,14 @@ class Progress {
   static bool raiseArcadeBest(int score);
   static void setOption(Option option, int value);
   static int option(Option option);
+
+  // The player's comforts (Comforts): on/off values and the key bindings.
+  enum class Comfort { Ghost, HardDrop, HighContrast, LargeText, KeysShown };
+  static void setComfort(Comfort comfort, int value);
+  static int comfort(Comfort comfort);
+  static void bindKey(ControlBindings::Action action, sf::Key key);
+  // Every binding back to the game's defaults, in one commit.
+  static void resetBindings();
 
   // Records a cleared stage; a new highest stage is reported to whoever listens.
   static void clearStage(int stage);

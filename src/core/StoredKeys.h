@@ -27,6 +27,23 @@ inline constexpr const char* reviewClick = "reviewClick";
 inline constexpr const char* autoLogin = "autoLogin";
 inline constexpr const char* loadGame = "loadGame";
 inline constexpr const char* agreeCheck = "agreeCheck";
+// The player's comforts: display and control options and the key bindings.
+inline constexpr const char* ghost = "cf.ghost";
+inline constexpr const char* hardDrop = "cf.hardDrop";
+inline constexpr const char* highContrast = "cf.highContrast";
+inline constexpr const char* largeText = "cf.largeText";
+inline constexpr const char* keysShown = "cf.keysShown";
+inline constexpr const char* bindLeft = "cf.bind.left";
+inline constexpr const char* bindRight = "cf.bind.right";
+inline constexpr const char* bindSoftDrop = "cf.bind.softDrop";
+inline constexpr const char* bindTurn = "cf.bind.turn";
+inline constexpr const char* bindTurnBack = "cf.bind.turnBack";
+inline constexpr const char* bindHardDrop = "cf.bind.hardDrop";
+inline constexpr const char* bindHold = "cf.bind.hold";
+inline constexpr const char* bindPause = "cf.bind.pause";
+// The binding keys in the order of ControlBindings::Action.
+inline constexpr std::array<const char*, 8> bindings{bindLeft,     bindRight,    bindSoftDrop, bindTurn,
+                                                     bindTurnBack, bindHardDrop, bindHold,     bindPause};
 
 struct Key {
   const char* name;
@@ -36,7 +53,7 @@ struct Key {
 };
 
 // Every stored key. The fourteen the cloud save carries come first, in the order of the save text.
-inline constexpr std::array<Key, 23> all{{
+inline constexpr std::array<Key, 36> all{{
     {bgm, false, "bgm"},
     {snd, false, "snd"},
     {controllType, false, "controllType"},
@@ -60,6 +77,19 @@ inline constexpr std::array<Key, 23> all{{
     {autoLogin, false, nullptr},
     {loadGame, false, nullptr},
     {agreeCheck, false, nullptr},
+    {ghost, false, nullptr},
+    {hardDrop, false, nullptr},
+    {highContrast, false, nullptr},
+    {largeText, false, nullptr},
+    {keysShown, false, nullptr},
+    {bindLeft, true, nullptr},
+    {bindRight, true, nullptr},
+    {bindSoftDrop, true, nullptr},
+    {bindTurn, true, nullptr},
+    {bindTurnBack, true, nullptr},
+    {bindHardDrop, true, nullptr},
+    {bindHold, true, nullptr},
+    {bindPause, true, nullptr},
 }};
 
 inline constexpr std::size_t cloudCount = 14;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/Comforts.h"
 #include "core/Progress.h"
 #include "core/StoredKeys.h"
 #include "platform/Engine.h"
@@ -90,6 +91,7 @@ void Vars::loadVars() {
   if (isTest) maxLevel = testMaxLevel;
   goldCount = prefs.getInt(StoredKeys::gold);
   loadOwnedSkins(prefs);
+  Comforts::load(prefs);
 }
 
 void Vars::saveLevel(int stage) { Progress::clearStage(stage); }
@@ -143,4 +145,5 @@ void Vars::resetToInitial() {
   selectBlock = 0;
   isTest = false;
   testMaxLevel = 2000;
+  Comforts::resetToInitial();
 }

@@ -1,5 +1,6 @@
 #include "engine/BlockEngine.h"
 
+#include "core/Comforts.h"
 #include "core/Vars.h"
 #include "engine/GRID.h"
 #include "engine/ParkScore.h"
@@ -41,6 +42,8 @@ void BlockEngine::registerOps() {
   op("UP", &BlockEngine::UP);
   op("PAD_RELEASE", &BlockEngine::PAD_RELEASE);
   op("ROTATE_PRESS", &BlockEngine::ROTATE_PRESS);
+  op("ROTATE_BACK_PRESS", &BlockEngine::ROTATE_BACK_PRESS);
+  op("HARD_DROP", &BlockEngine::HARD_DROP);
   op("hold", &BlockEngine::hold);
   op("BtnBoxClick", &BlockEngine::BtnBoxClick);
   op("BtnBoxClickUp", &BlockEngine::BtnBoxClickUp);
@@ -321,8 +324,47 @@ void BlockEngine::BtnBoxClickUp() {
 
 void BlockEngine::update(float dt) {
   controls_.readKeys();
-  if (!playRunning()) return;
-  controls_.repeatHeld();
-  // A soft drop of this frame may have parked the piece; the timer then waits for the spawn.
-  if (playRunning() && clock_.advance(dt)) downMoveBlock();
+  if (playRunning()) {
+    controls_.repeatHeld();
+    // A soft drop of this frame may have parked the piece; the timer then waits for the spawn.
+    if (playRunning() && clock_.advance(dt)) downMoveBlock();
+  }
+  refreshGhost();
+}
+
+// ---- display comforts
+
+sf::Vec3 BlockEngine::landingPosition() const {
+  if (!moveBlock) return outOfSight;
+  return board_.landing(moveBlock->piece, piecePos(), rules_.untestedFallAboveY);
+}
+
+void BlockEngine::refreshGhost() {
+  if (!ghostBlock) return;
+  const bool shown = Comforts::ghost == 1 && moveBlock && isStart && !isPark && !gameEnd &&
+                     board_.getGrid(piecePos()).has_value();
+  sf::GameObject& ghost = ghostBlock->gameObject();
+  if (ghost.activeSelf() != shown) ghost.setActive(shown);
+  if (!shown) return;
+  const Piece& falling = moveBlock->piece;
+  if (ghostBlock->piece.blockGrid != falling.blockGrid || ghostBlock->blockNum() != falling.blockNum) {
+    ghostBlock->piece = falling;
+    ghostBlock->makeBlock();
+  }
+  ghost.localPosition = landingPosition();
+}
+
+void BlockEngine::refreshCellImages() {
+  for (int r = 0; r < board_.h(); ++r) {
+    for (int c = 0; c < board_.w(); ++c) {
+      if (Block_BG* cell = cells_.at({r, c})) cell->refreshImage();
+    }
+  }
+  for (MoveBlock* piece : {moveBlock, nextBlock, holdBlock, ghostBlock}) {
+    if (piece) piece->refreshImages();
+  }
+}
+
+void BlockEngine::refreshHardDropButton() {
+  if (hardDropBtn) hardDropBtn->setActive(Comforts::hardDrop == 1);
 }

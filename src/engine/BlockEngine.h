@@ -33,6 +33,10 @@ class BlockEngine : public sf::Component {
   MoveBlock* moveBlock = nullptr;
   MoveBlock* nextBlock = nullptr;
   MoveBlock* holdBlock = nullptr;
+  // The falling piece's landing place, drawn faintly (the ghost option); may be absent.
+  MoveBlock* ghostBlock = nullptr;
+  // The on-screen hard-drop button, shown while the hard-drop option is on; may be absent.
+  sf::GameObject* hardDropBtn = nullptr;
   sf::GameObject* holdBtn = nullptr;
   sf::GameObject* gamePanel = nullptr;
   ObjectTemplate cube;
@@ -99,11 +103,21 @@ class BlockEngine : public sf::Component {
   void UP() { controls_.up(); }
   void PAD_RELEASE() { controls_.release(); }
   void ROTATE_PRESS() { controls_.rotate(); }
+  void ROTATE_BACK_PRESS() { controls_.rotateBack(); }
+  void HARD_DROP() { controls_.hardDrop(); }
   void BtnBoxClick() {}
   void BtnBoxClickUp();
 
   void update(float dt) override;
   void showScore();
+  // Where the falling piece would park if it fell from where it is now.
+  sf::Vec3 landingPosition() const;
+  // Shows the ghost on the landing place of the falling piece, or hides it.
+  void refreshGhost();
+  // Redraws every cell on the board and of the pieces with the skin and display options now in force.
+  void refreshCellImages();
+  // Shows the hard-drop button by the option.
+  void refreshHardDropButton();
   // Puts the falling piece out of sight, above the screen on no board place.
   void hidePiece() { setPiecePos(outOfSight); }
   static constexpr sf::Vec3 outOfSight{0.0f, 1500.0f, 0.0f};

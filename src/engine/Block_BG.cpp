@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Comforts.h"
 #include "core/Vars.h"
 #include "platform/GameObject.h"
 #include "services/AudioManager.h"
@@ -41,12 +42,17 @@ void Block_BG::unLock() {
   sf::sendTo("GameManager", "makeChainEff", &gameObject());
 }
 
+std::string Block_BG::imageName(int image) {
+  if (Comforts::highContrast == 1) return "block_hc_" + std::to_string(image);
+  return "block_" + std::to_string(Vars::selectBlock) + "_" + std::to_string(image);
+}
+
 void Block_BG::apply() {
   blockNum = cell_.blockNum;
   lockNum = cell_.lockNum;
   if (img) {
     img->enabled = cell_.imageOn;
-    if (cell_.imageOn) img->spriteName = "block_" + std::to_string(Vars::selectBlock) + "_" + std::to_string(cell_.image);
+    if (cell_.imageOn) img->spriteName = imageName(cell_.image);
   }
   if (lockImg) {
     lockImg->enabled = cell_.lockNum > 0;

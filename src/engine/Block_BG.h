@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/BlockCell.h"
 #include "platform/Component.h"
 #include "platform/ui/Sprite.h"
@@ -23,6 +25,10 @@ class Block_BG : public sf::Component {
   // controller adds its lock-break effect.
   void unLock();
   void setLock(int count);
+  // Shows the image again by the skin and the contrast option in force now.
+  void refreshImage() { apply(); }
+  // The sprite of image n: the skin's, or the high-contrast set when that option is on.
+  static std::string imageName(int image);
 
  private:
   void apply();

@@ -126,6 +126,12 @@ bool Board::canFall(const Piece& piece, sf::Vec3 pos, float untestedAboveY) cons
   return enableMove(piece, {pos.x, pos.y - cellStep, pos.z});
 }
 
+sf::Vec3 Board::landing(const Piece& piece, sf::Vec3 pos, float untestedAboveY) const {
+  // No fall is longer than the board with a piece's height above it.
+  for (int step = 0; step < rows_ + 8 && canFall(piece, pos, untestedAboveY); ++step) pos.y -= cellStep;
+  return pos;
+}
+
 bool Board::blocksSpawn(const Piece& piece) const {
   const int baseRow = rows_ - 2 - (piece.centerY != 0 ? 1 : 0);
   const int baseCol = 5 - (piece.centerX != 0 ? 1 : 0);

@@ -46,6 +46,8 @@ class Board {
   // A fall step moves the piece down (true) or parks it (false). The top row and above fall
   // untested: the lowest shape row is there when its y is above untestedAboveY.
   bool canFall(const Piece& piece, sf::Vec3 pos, float untestedAboveY) const;
+  // Where fall steps from pos would park the piece: the ghost's place and the hard drop's.
+  sf::Vec3 landing(const Piece& piece, sf::Vec3 pos, float untestedAboveY) const;
   // The game-over test at spawn: a cell of the piece lies on a taken place of the board.
   bool blocksSpawn(const Piece& piece) const;
 

@@ -11,6 +11,19 @@ void MoveBlock::makeMoveBlock(int num, int rot) {
 
 void MoveBlock::prepareRot() { piece.prepareRot(Vars::rotae); }
 
+void MoveBlock::prepareRotBack() { piece.prepareRot(Vars::rotae == 1 ? 0 : 1); }
+
+void MoveBlock::rotateBack() {
+  piece.rotateBack();
+  makeBlock();
+}
+
+void MoveBlock::refreshImages() {
+  for (const auto& child : gameObject().children()) {
+    if (auto* bg = child->getComponent<Block_BG>()) bg->refreshImage();
+  }
+}
+
 void MoveBlock::rotate() {
   piece.rotate();
   makeBlock();

@@ -15,6 +15,11 @@ class MoveBlock : public sf::Component {
   void makeMoveBlock(int num, int rot);
   void prepareRot();
   void rotate();
+  // The quarter turn the other way round from the rotation option, and taking it.
+  void prepareRotBack();
+  void rotateBack();
+  // Turns every cell's image into what the skin and display options now say.
+  void refreshImages();
   void setNext() { piece.setNext(); }
   // Rebuilds the cell objects from the shape.
   void makeBlock();

@@ -26,6 +26,12 @@ void Piece::rotate() {
   refreshCenter();
 }
 
+void Piece::rotateBack() {
+  blockGrid = rotGrid;
+  rotNum = rotNum == 0 ? 3 : rotNum - 1;
+  refreshCenter();
+}
+
 void Piece::refreshCenter() {
   const Pivot pivot = next ? Pivot::preview(blockGrid) : Pivot::falling(blockGrid);
   centerX = pivot.x;

@@ -14,6 +14,9 @@ class Piece {
   void prepareRot(int rotae);
   // Take the turn prepareRot worked out.
   void rotate();
+  // Take a turn prepareRot worked out in the other direction: the turn count goes back one, so
+  // that a rebuild from number and count in the usual direction gives this shape.
+  void rotateBack();
   // Mark as preview; the offsets change at the next refreshCenter.
   void setNext() { next = true; }
   // The pivot rule of this piece's kind applied to blockGrid.

@@ -1,5 +1,8 @@
 #include "engine/PieceControls.h"
 
+#include <initializer_list>
+
+#include "core/Comforts.h"
 #include "engine/BlockEngine.h"
 #include "engine/GRID.h"
 #include "platform/Engine.h"
@@ -86,28 +89,71 @@ void PieceControls::release() {
   pressNum = none;
 }
 
-void PieceControls::rotate() {
+void PieceControls::rotate() { turn(false); }
+
+void PieceControls::rotateBack() { turn(true); }
+
+void PieceControls::turn(bool back) {
   MoveBlock* piece = engine_.moveBlock;
   if (!engine_.controlsLive() || engine_.isPark || !piece) return;
   play("snd_btn", 0.5f);
-  piece->prepareRot();
+  if (back) {
+    piece->prepareRotBack();
+  } else {
+    piece->prepareRot();
+  }
   const sf::Vec3 pos = engine_.piecePos();
   const auto shift = engine_.board().rotationShift(piece->piece, pos);
   if (!shift) return;
   engine_.setPiecePos({pos.x + *shift, pos.y, pos.z});
-  piece->rotate();
+  if (back) {
+    piece->rotateBack();
+  } else {
+    piece->rotate();
+  }
 }
+
+void PieceControls::hardDrop() {
+  if (Comforts::hardDrop != 1 || softDropBlocked() || engine_.isPark || !engine_.moveBlock) return;
+  engine_.setPiecePos(engine_.landingPosition());
+  // The fall step from the landing place parks the piece through the one park routine.
+  engine_.downMoveBlock();
+}
+
+namespace {
+
+using Action = ControlBindings::Action;
+
+bool pressed(const sf::Input& in, Action action) {
+  for (sf::Key key : Comforts::bindings.keys(action)) {
+    if (in.getKeyDown(key)) return true;
+  }
+  return false;
+}
+
+bool released(const sf::Input& in, std::initializer_list<Action> actions) {
+  for (Action action : actions) {
+    for (sf::Key key : Comforts::bindings.keys(action)) {
+      if (in.getKeyUp(key)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 void PieceControls::readKeys() {
   const sf::Input& in = sf::Engine::current().input();
-  using sf::Key;
-  if (in.getKeyDown(Key::LeftShift) || in.getKeyDown(Key::RightShift)) engine_.hold();
-  if (in.getKeyDown(Key::Space)) rotate();
-  if (in.getKeyDown(Key::Right)) left();
-  if (in.getKeyDown(Key::Left)) right();
-  if (in.getKeyDown(Key::Down)) down();
-  if (in.getKeyUp(Key::Left) || in.getKeyUp(Key::Right) || in.getKeyUp(Key::Up) || in.getKeyUp(Key::Down)) release();
-  if (in.getKeyDown(Key::Escape)) engine_.backAction();
+  if (pressed(in, Action::Hold)) engine_.hold();
+  if (pressed(in, Action::Turn)) rotate();
+  if (pressed(in, Action::TurnBack)) rotateBack();
+  // The engine's LEFT moves the piece right, as the pad's buttons have always been named.
+  if (pressed(in, Action::Right)) left();
+  if (pressed(in, Action::Left)) right();
+  if (pressed(in, Action::SoftDrop)) down();
+  if (pressed(in, Action::HardDrop)) hardDrop();
+  if (released(in, {Action::Left, Action::Right, Action::SoftDrop, Action::HardDrop})) release();
+  if (pressed(in, Action::Pause)) engine_.backAction();
 }
 
 void PieceControls::repeatHeld() {

@@ -38,6 +38,8 @@ void ShopPanel::awake() {
   op("setGold", &ShopPanel::setGold);
   op("setBlock", &ShopPanel::setBlock);
   op("buyBlock", &ShopPanel::buyBlock);
+  op("confirmBuy", &ShopPanel::confirmBuy);
+  op("cancelBuy", &ShopPanel::cancelBuy);
   op("showAd", &ShopPanel::showAd);
   op("buyBtn_ad", &ShopPanel::buyBtn_ad);
   op("enableAdBtn", &ShopPanel::enableAdBtn);
@@ -45,7 +47,10 @@ void ShopPanel::awake() {
   op("adWatchComplete", &ShopPanel::adWatchComplete);
 }
 
-void ShopPanel::start() { showPage(true); }
+void ShopPanel::start() {
+  showConfirm(false);
+  showPage(true);
+}
 
 void ShopPanel::setTarget(sf::GameObject* obj) {
   showGold();
@@ -72,6 +77,7 @@ void ShopPanel::showPage(bool gold) {
   if (blockBtn) blockBtn->setAlpha(gold ? 0.5f : 1.0f);
   if (goldPanel) goldPanel->setActive(gold);
   if (blockPanel) blockPanel->setActive(!gold);
+  if (noticeTxt) noticeTxt->gameObject().setActive(false);
 }
 
 void ShopPanel::setGold() {
@@ -146,13 +152,56 @@ void ShopPanel::buyBlock(sf::GameObject* obj) {
     showLook(index, Look::InUse);
     return;
   }
-  if (!Progress::buySkin(index, blockCost[slot])) {
-    setGold();
+  if (Vars::goldCount < blockCost[slot]) {
+    tellShort(index);
     return;
   }
-  showLook(index, Look::Owned);
+  askToBuy(index);
+}
+
+void ShopPanel::tellShort(int skin) {
+  const int price = blockCost[static_cast<std::size_t>(skin)];
+  if (noticeTxt) {
+    noticeTxt->text = "This skin costs " + std::to_string(price) + " gold; you have " +
+                      std::to_string(Vars::goldCount) + ".";
+    noticeTxt->gameObject().setActive(true);
+  }
+  cancelInvokes();
+  invoke("setGold", noticeTime);
+}
+
+void ShopPanel::askToBuy(int skin) {
+  pendingSkin_ = skin;
+  if (confirmTxt) {
+    confirmTxt->text = "Buy this skin for " + std::to_string(blockCost[static_cast<std::size_t>(skin)]) + " gold?";
+  }
+  showConfirm(true);
+}
+
+void ShopPanel::showConfirm(bool shown) {
+  if (confirmPanel) confirmPanel->setActive(shown);
+}
+
+void ShopPanel::confirmBuy() {
+  AudioManager::playEffect("snd_btn", 1.0f);
+  const int skin = pendingSkin_;
+  pendingSkin_ = -1;
+  showConfirm(false);
+  if (skin < 0) return;
+  // The gold may have changed behind the question (a reward ad): a purchase is still all or nothing.
+  if (!Progress::buySkin(skin, blockCost[static_cast<std::size_t>(skin)])) {
+    tellShort(skin);
+    return;
+  }
+  showLook(skin, Look::Owned);
   showGold();
   setStarCountTxt();
+}
+
+void ShopPanel::cancelBuy() {
+  AudioManager::playEffect("snd_btn", 1.0f);
+  pendingSkin_ = -1;
+  showConfirm(false);
 }
 
 void ShopPanel::showAd() {

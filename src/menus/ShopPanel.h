@@ -28,6 +28,13 @@ class ShopPanel : public sf::Component {
   sf::Sprite* goldBtn = nullptr;
   sf::Sprite* blockBtn = nullptr;
   std::array<sf::GameObject*, skinCount> blockSelect{};
+  // Asks once before gold is spent on a skin: its question and its yes and no buttons.
+  sf::GameObject* confirmPanel = nullptr;
+  sf::Label* confirmTxt = nullptr;
+  // Says why a skin cannot be bought before the gold page opens.
+  sf::Label* noticeTxt = nullptr;
+  // How long the reason stays before the gold page opens.
+  static constexpr float noticeTime = 1.2f;
   static constexpr std::array<int, skinCount> blockCost = {0,   800, 2000, 5000,  10000, 800, 2000,
                                                            5000, 10000, 800, 2000, 5000, 10000};
 
@@ -47,6 +54,10 @@ class ShopPanel : public sf::Component {
   void setBlock();
   void checkBlock(int num);
   void buyBlock(sf::GameObject* obj);
+  // The confirmation's answers.
+  void confirmBuy();
+  void cancelBuy();
+  int pendingSkin() const { return pendingSkin_; }
   void showAd();
   void buyBtn_ad();
   void enableAdBtn();
@@ -61,4 +72,9 @@ class ShopPanel : public sf::Component {
   void showPage(bool gold);
   void setAdButton(bool enabled);
   static int skinIndexOf(const sf::GameObject& button);
+  void askToBuy(int skin);
+  void tellShort(int skin);
+  void showConfirm(bool shown);
+
+  int pendingSkin_ = -1;
 };

@@ -3,6 +3,7 @@
 #include "core/BtnUtil.h"
 #include "core/Progress.h"
 #include "core/Vars.h"
+#include "menus/ControlsPage.h"
 #include "menus/ShopPanel.h"
 #include "platform/Analytics.h"
 #include "platform/Device.h"
@@ -79,6 +80,7 @@ void TitleManager::registerOps() {
   op("controllBtn_L", &TitleManager::controllBtn_L);
   op("controllBtn_R", &TitleManager::controllBtn_R);
   op("optionResetBtn", &TitleManager::optionResetBtn);
+  op("controlsBtn", &TitleManager::controlsBtn);
   op("levelBtn", &TitleManager::levelBtn);
   op("arcadeBtn", &TitleManager::arcadeBtn);
   op("classicBtn", &TitleManager::classicBtn);
@@ -124,14 +126,22 @@ void TitleManager::start() {
 }
 
 void TitleManager::update(float) {
-  if (!sf::Engine::current().input().getKeyDown(sf::Key::Escape)) return;
+  if (!sf::Engine::current().input().backDown()) return;
   if (isLoading || isClick) return;
+  // A binding waiting for its key takes the back key too.
+  if (controlsPage && controlsPage->ownsKeys()) return;
   backKey();
+}
+
+void TitleManager::controlsBtn() {
+  if (controlsPage) controlsPage->open();
 }
 
 // The back key undoes the top-most thing open, and on the bare title asks to leave the game.
 void TitleManager::backKey() {
-  if (isOption) {
+  if (controlsPage && controlsPage->isOpen()) {
+    controlsPage->close();
+  } else if (isOption) {
     optionCloseBtn();
   } else if (isExit) {
     closeExitGame();

@@ -14,6 +14,8 @@ class Sprite;
 // The title screen, the hub of the game: the four modes, the options, the services, the shop, the
 // rewarded ad for gold and the exit dialog. Its object must be named "TitleManager": the services
 // find it by that name to show the loading panel and to report rewarded ads.
+class ControlsPage;
+
 class TitleManager : public sf::Component {
  public:
   static constexpr const char* objectName = "TitleManager";
@@ -38,6 +40,8 @@ class TitleManager : public sf::Component {
   sf::Label* starCountTxt = nullptr;
   bool isOption = false;
   sf::GameObject* optionPanel = nullptr;
+  // The controls page, opened from the option panel.
+  ControlsPage* controlsPage = nullptr;
   sf::GameObject* adBtn = nullptr;
 
   void awake() override;
@@ -58,6 +62,7 @@ class TitleManager : public sf::Component {
   void controllBtn_L();
   void controllBtn_R();
   void optionResetBtn();
+  void controlsBtn();
 
   void levelBtn(sf::GameObject* obj);
   void arcadeBtn(sf::GameObject* obj);

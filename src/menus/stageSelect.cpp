@@ -87,7 +87,7 @@ void stageSelect::placeButton(StageBtn& button, int number, float y) {
 
 void stageSelect::update(float) {
   const sf::Input& input = sf::Engine::current().input();
-  if (input.getKeyDown(sf::Key::Escape)) {
+  if (input.backDown()) {
     backMenu();
     return;
   }
@@ -150,8 +150,8 @@ void stageSelect::coast() {
 void stageSelect::scrollByKeys() {
   const sf::Input& input = sf::Engine::current().input();
   if (input.wheel() != 0.0f) forceY -= input.wheel() * wheelForce;
-  if (input.getKey(sf::Key::Down)) forceY = keyForce;
-  if (input.getKey(sf::Key::Up)) forceY = -keyForce;
+  if (input.getKey(sf::Key::Down) || input.getKey(sf::Key::PadDown)) forceY = keyForce;
+  if (input.getKey(sf::Key::Up) || input.getKey(sf::Key::PadUp)) forceY = -keyForce;
 }
 
 void stageSelect::keepInBounds() {

@@ -46,6 +46,7 @@ void ArcadeManager::gameInit() {
   showLevelLabels();
   score = 0;
   showScore();
+  bestBeforeRun = Vars::arcadeBestScore;
   if (bestScoreTxt) bestScoreTxt->text = std::to_string(Vars::arcadeBestScore);
   loadLevel(roundNum);
 }
@@ -77,6 +78,8 @@ bool ArcadeManager::raiseBest() {
   return true;
 }
 
+void ArcadeManager::showBestOnResult() { showResultBest(Vars::arcadeBestScore, score > bestBeforeRun); }
+
 void ArcadeManager::passEnded() {
   if (raiseBest()) bestUnreported = true;
 }
@@ -105,6 +108,7 @@ void ArcadeManager::showLoss() {
   // still reaches the leaderboard here if play raised it.
   if (raiseBest()) bestUnreported = true;
   reportBest();
+  showBestOnResult();
 }
 
 // The round starts again from its starting board and fresh missions, with the score kept.
@@ -132,6 +136,7 @@ void ArcadeManager::afterBonus() {
   if (clearTime == clearsPerResult) {
     clearTime = 0;
     showResult(Outcome::Cleared);
+    showBestOnResult();
     return;
   }
   roundNum += 1;

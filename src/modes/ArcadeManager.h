@@ -51,6 +51,7 @@ class ArcadeManager : public LevelSession {
  private:
   // Stores a score above the best and shows it; true when it was one.
   bool raiseBest();
+  void showBestOnResult();
   // Tells the leaderboard of a best this run raised during play, if it has not heard of it.
   void reportBest();
 
@@ -60,4 +61,6 @@ class ArcadeManager : public LevelSession {
   int bgNum = 1;
   // The run raised the best during play and the leaderboard has not been told.
   bool bestUnreported = false;
+  // The best score when this run began, to know on a result whether the run beat it.
+  int bestBeforeRun = 0;
 };

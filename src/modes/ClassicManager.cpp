@@ -46,6 +46,7 @@ void ClassicManager::passEnded() {
 
 void ClassicManager::showLoss() {
   if (resultScoreTxt) resultScoreTxt->text = std::to_string(score);
+  showResultBest(Vars::classicBestScore, score > bestBeforeGame);
   // The best is already kept at every park; a game that raised it reports it as it ends.
   if (score > bestBeforeGame) {
     if (NativeManager* services = NativeManager::Instance()) services->sendClassic(score);

@@ -1,5 +1,6 @@
 #include "modes/PlaySession.h"
 
+#include "core/Comforts.h"
 #include "core/Progress.h"
 #include "core/StoredKeys.h"
 #include "core/Vars.h"
@@ -72,11 +73,32 @@ void PlaySession::logEvent(const char* name) {
 // the pad lays itself out from the stored layout and hand when it starts.
 void PlaySession::awake() { StateLoader::loadOnce(); }
 
+namespace {
+
+// Every label under the object grown by the factor (the larger-text option); the boxes grow in
+// height only, so that labels aligned to one side keep their place beside what they label.
+void enlargeLabels(sf::GameObject& object, float factor) {
+  if (auto* label = object.getComponent<sf::Label>()) {
+    label->fontSize = static_cast<int>(static_cast<float>(label->fontSize) * factor + 0.5f);
+    label->setSize(label->width(), label->height() * factor);
+  }
+  for (const auto& child : object.children()) enlargeLabels(*child, factor);
+}
+
+}  // namespace
+
+void PlaySession::enlargeText() {
+  if (Comforts::largeText != 1 || !Panel || !Panel->parent()) return;
+  enlargeLabels(*Panel->parent(), largeTextFactor);
+}
+
 void PlaySession::prepareField() {
+  enlargeText();
   if (Vars::rotae == 0 && lotBtn) {
     if (auto* sprite = lotBtn->getComponentInChildren<sf::Sprite>()) sprite->spriteName = "btn_turn_anticlockwise";
   }
   setSize();
+  refreshHardDropButton();
   show(continuePanel, false);
   show(pausePanel, false);
   if (pausePanel) pausePanel->localPosition = {0, 0, 0};
@@ -93,7 +115,31 @@ void PlaySession::emptyHold() {
 
 void PlaySession::goAnim() { startReady(); }
 
-void PlaySession::startReady() { startRoutine(readyRoutine()); }
+void PlaySession::startReady() {
+  showKeysOnce();
+  startRoutine(readyRoutine());
+}
+
+void PlaySession::showKeysOnce() {
+  if (!keysOverlay || Comforts::keysShown == 1) return;
+  const ControlBindings& bindings = Comforts::bindings;
+  for (std::size_t i = 0; i < keysLines.size(); ++i) {
+    const auto action = static_cast<ControlBindings::Action>(i);
+    if (!keysLines[i]) continue;
+    std::string line = std::string(ControlBindings::label(action)) + "   " + bindings.describe(action, false);
+    if (action == ControlBindings::Action::HardDrop && Comforts::hardDrop != 1) line += " (in the options)";
+    keysLines[i]->text = line;
+  }
+  keysOverlay->setActive(true);
+}
+
+void PlaySession::closeKeysOnAnyInput() {
+  if (!keysOverlay || !keysOverlay->activeSelf()) return;
+  const sf::Input& in = sf::Engine::current().input();
+  if (!in.firstKeyDown() && !in.fingerPressed()) return;
+  keysOverlay->setActive(false);
+  Progress::setComfort(Progress::Comfort::KeysShown, 1);
+}
 
 void PlaySession::enterReady() {
   isPause = false;
@@ -147,8 +193,19 @@ void PlaySession::gameOver() {
   offerContinue();
 }
 
+void PlaySession::showResultBest(int best, bool beaten) {
+  if (resultBestTxt) resultBestTxt->text = "BEST " + std::to_string(best);
+  show(newBestMark, beaten);
+}
+
 void PlaySession::offerContinue() {
-  if (Vars::goldCount >= continueCost) {
+  const bool affordable = Vars::goldCount >= continueCost;
+  if (continueGoldTxt) {
+    const std::string gold = std::to_string(Vars::goldCount);
+    continueGoldTxt->text = affordable ? "You have " + gold + " gold"
+                                       : "Or " + std::to_string(continueCost) + " gold: you have " + gold;
+  }
+  if (affordable) {
     show(shopBtn, true);
     show(continueBtn_ad, false);
     if (continueCountTxt) continueCountTxt->enabled = false;
@@ -303,6 +360,14 @@ sf::Routine PlaySession::resumeCountRoutine() {
   if (AudioManager* manager = audio()) manager->UnpauseMusic();
 }
 
+void PlaySession::update(float dt) {
+  // The window's focus went while play could not pause (the ready wait, the countdown back
+  // from a pause): play pauses as soon as it runs.
+  if (!sf::Engine::current().windowFocused() && isStart && !gameEnd && !isPause) pauseGame();
+  closeKeysOnAnyInput();
+  BlockEngine::update(dt);
+}
+
 void PlaySession::onApplicationPause(bool) {
   if (isStart && !gameEnd) pauseGame();
 }
@@ -320,6 +385,8 @@ void PlaySession::shopCloseBtn() {
   isShop = false;
   ShopPanel::closeOpen();
   showGold();
+  // A skin chosen in the shop shows on the cells already on the board, not only on new ones.
+  refreshCellImages();
 }
 
 // ---- review prompt

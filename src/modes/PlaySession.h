@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <string>
 
+#include "core/ControlBindings.h"
 #include "engine/BlockEngine.h"
 #include "engine/ObjectTemplate.h"
 #include "modes/SessionRules.h"
@@ -22,6 +24,8 @@ class PlaySession : public BlockEngine {
   static constexpr float adBreak = 0.3f;
   // The wait before the next stage is asked for.
   static constexpr float toNextStage = 0.1f;
+  // How much larger the play screen's labels are with the larger-text option.
+  static constexpr float largeTextFactor = 1.3f;
   // The short ready wait before play.
   static constexpr float readyWait = 0.3f;
 
@@ -40,10 +44,19 @@ class PlaySession : public BlockEngine {
   sf::GameObject* continueBtn_ad = nullptr;
   sf::Label* continueCountTxt = nullptr;
   sf::Label* continueCostTxt = nullptr;
+  // The player's gold on the continue offer, and the price in gold beside the ad.
+  sf::Label* continueGoldTxt = nullptr;
+  // The result panel's best score and its mark for a game that beat the best it began with.
+  sf::Label* resultBestTxt = nullptr;
+  sf::GameObject* newBestMark = nullptr;
   sf::GameObject* reviewPanel = nullptr;
   ObjectTemplate shopPanel;
+  // The keys, shown over the board in the player's first game until a key or a touch.
+  sf::GameObject* keysOverlay = nullptr;
+  std::array<sf::Label*, ControlBindings::actionCount> keysLines{};
 
   void awake() override;
+  void update(float dt) override;
   void onApplicationPause(bool paused) override;
 
   virtual void gameReset() = 0;
@@ -113,6 +126,8 @@ class PlaySession : public BlockEngine {
   static void nextTrack();
   void showGold();
   void show(sf::GameObject* object, bool visible);
+  // The best score on the result panel, marked "NEW BEST" when this game's score beat bestBefore.
+  void showResultBest(int best, bool beaten);
   void logEvent(const char* name);
   // The next-stage button was pressed: asks for a review at its 5th, 10th and 20th press while
   // none was given; true when it did, and the next stage then waits for the answer.
@@ -133,6 +148,9 @@ class PlaySession : public BlockEngine {
   void offerContinue();
   void registerSessionOps();
   void showReadyDigit(const char* sprite);
+  void showKeysOnce();
+  void enlargeText();
+  void closeKeysOnAnyInput();
 
   const SessionRules& session_;
 };

@@ -88,6 +88,10 @@ class Engine {
   void frame(float dt);
   void setApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
+  // The window has the player's attention: focused and not minimised. Kept apart from the
+  // application pause, which a modal panel also takes and gives back.
+  void setWindowFocused(bool focused) { windowFocused_ = focused; }
+  bool windowFocused() const { return windowFocused_; }
   // While a modal object is set only its subtree runs and takes touches, and the game's clock
   // stands still: the way a phone puts the game behind a full-screen ad.
   void setModal(GameObject* root) {
@@ -153,6 +157,7 @@ class Engine {
   long frame_ = 0;
   int targetFrameRate_ = 60;
   bool paused_ = false;
+  bool windowFocused_ = true;
   bool quit_ = false;
   ScreenInfo screen_;
   Input input_;

@@ -1,5 +1,6 @@
 #include "platform/Input.h"
 
+#include <iterator>
 #include <utility>
 
 namespace sf {
@@ -59,6 +60,46 @@ void Input::releaseAll() {
     if (willHold[i]) queueKey(static_cast<Key>(i), false);
   }
   if (fingerWillHold) queueFinger(false, finger_.x, finger_.y);
+}
+
+}  // namespace sf
+
+namespace sf {
+
+namespace {
+
+constexpr const char* keyNames[] = {
+    "Left",  "Right", "Up",     "Down",      "LShift",   "RShift",    "Space",    "Esc",      "0",
+    "Backspace", "Enter", "A",  "B",         "C",        "D",         "E",        "F",        "G",
+    "H",     "I",     "J",      "K",         "L",        "M",         "N",        "O",        "P",
+    "Q",     "R",     "S",      "T",         "U",        "V",         "W",        "X",        "Y",
+    "Z",     "Tab",   "LCtrl",  "RCtrl",     "LAlt",     "RAlt",      "1",        "2",        "3",
+    "4",     "5",     "6",      "7",         "8",        "9",         "Pad A",    "Pad B",    "Pad X",
+    "Pad Y", "Pad Back", "Pad Start", "Pad LB", "Pad RB", "Pad Up",   "Pad Down", "Pad Left", "Pad Right",
+};
+static_assert(std::size(keyNames) == static_cast<std::size_t>(Key::Count));
+
+}  // namespace
+
+bool isPadKey(Key key) { return key >= Key::PadA && key < Key::Count; }
+
+std::string keyName(Key key) {
+  const auto i = static_cast<std::size_t>(key);
+  return i < std::size(keyNames) ? keyNames[i] : "?";
+}
+
+std::optional<Key> keyNamed(const std::string& name) {
+  for (std::size_t i = 0; i < std::size(keyNames); ++i) {
+    if (name == keyNames[i]) return static_cast<Key>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<Key> Input::firstKeyDown() const {
+  for (std::size_t i = 0; i < keyCount; ++i) {
+    if (down_[i]) return static_cast<Key>(i);
+  }
+  return std::nullopt;
 }
 
 }  // namespace sf

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,24 @@
 
 namespace sf {
 
-enum class Key { Left, Right, Up, Down, LeftShift, RightShift, Space, Escape, Alpha0, Backspace, Return, Count };
+// The keys the game tells apart. The game controller's buttons are keys of their own (Pad...),
+// so that a player may bind either. New keys go before Count: replays store keys by number.
+enum class Key {
+  Left, Right, Up, Down, LeftShift, RightShift, Space, Escape, Alpha0, Backspace, Return,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Tab, LeftCtrl, RightCtrl, LeftAlt, RightAlt, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8,
+  Alpha9,
+  PadA, PadB, PadX, PadY, PadBack, PadStart, PadLeftShoulder, PadRightShoulder, PadUp, PadDown, PadLeft,
+  PadRight,
+  Count
+};
+
+// True for the game controller's buttons.
+bool isPadKey(Key key);
+// A short name of the key as a player reads it ("Space", "X", "Pad A"); the stored form too.
+std::string keyName(Key key);
+// The key of a name keyName gives; none for anything else.
+std::optional<Key> keyNamed(const std::string& name);
 
 // Keys and the one finger (mouse or touch), as seen by the game during one frame.
 // Backends queue events at any time; the engine makes them this frame's at the frame start.
@@ -16,6 +34,10 @@ class Input {
   bool getKey(Key key) const { return held_[index(key)]; }
   bool getKeyDown(Key key) const { return down_[index(key)]; }
   bool getKeyUp(Key key) const { return up_[index(key)]; }
+  // The back action of the menus: Escape (the device's back key) or the controller's Start.
+  bool backDown() const { return getKeyDown(Key::Escape) || getKeyDown(Key::PadStart); }
+  // The first key that went down this frame, if any.
+  std::optional<Key> firstKeyDown() const;
 
   // Finger position in reference units (720 x 1280, 0 at the centre, y up).
   Vec3 fingerPosition() const { return finger_; }

@@ -1,5 +1,7 @@
 #include "services/AdsManager.h"
 
+#include <algorithm>
+
 #include "core/Progress.h"
 #include "core/Vars.h"
 #include "platform/Log.h"
@@ -19,6 +21,22 @@ bool callIfPresent(const char* objectName, const char* op) {
 void AdsManager::awake() {
   op("continueGame", &AdsManager::continueGame);
   op("continueGame2", &AdsManager::continueGame2);
+  op("retryReward", &AdsManager::retryReward);
+  op("retryContinueReward", &AdsManager::retryContinueReward);
+}
+
+float AdsManager::nextRetryWait(float& wait) {
+  const float now = wait;
+  wait = std::min(wait * 2.0f, longestRetryWait);
+  return now;
+}
+
+void AdsManager::retryReward() {
+  if (rewardBasedVideo && !isRewardLoaded) rewardBasedVideo->load();
+}
+
+void AdsManager::retryContinueReward() {
+  if (rewardBasedVideo_continue && !isRewardLoaded_continue) rewardBasedVideo_continue->load();
 }
 
 void AdsManager::Init() {
@@ -55,8 +73,11 @@ void AdsManager::createRewardSlot() {
   events.loaded = [this] {
     sf::Log::line("===================================   HandleRewardBasedVideoLoaded");
     isRewardLoaded = true;
+    rewardRetryWait_ = firstRetryWait;
     for (const char* name : {"shop", "SelectStagePanel", "TitleManager", "BattleManager"}) callIfPresent(name, "enableAdBtn");
   };
+  // Without a retry one failed load would leave the free gold gone for the rest of the run.
+  events.failedToLoad = [this] { invoke("retryReward", nextRetryWait(rewardRetryWait_)); };
   events.rewardEarned = [this] { completedAd = true; };
   events.closed = [this] {
     invoke("continueGame", 0.5f);
@@ -68,7 +89,11 @@ void AdsManager::createRewardSlot() {
 void AdsManager::createContinueSlot() {
   rewardBasedVideo_continue = sf::Services::adNetwork()->createRewarded(units.rewardContinue);
   auto& events = rewardBasedVideo_continue->events;
-  events.loaded = [this] { isRewardLoaded_continue = true; };
+  events.loaded = [this] {
+    isRewardLoaded_continue = true;
+    continueRetryWait_ = firstRetryWait;
+  };
+  events.failedToLoad = [this] { invoke("retryContinueReward", nextRetryWait(continueRetryWait_)); };
   events.closed = [this] {
     callIfPresent("GameManager", "HandleRewardBasedVideoClosed_continue");
     createContinueSlot();
@@ -78,7 +103,6 @@ void AdsManager::createContinueSlot() {
 
 bool AdsManager::showOrReload(sf::Ad* ad, bool ready) {
   if (!ad) return false;
-  // Interstitials are shown on every platform, the desktop included.
   if (ready && ad->isLoaded()) {
     ad->show();
     return true;
@@ -87,7 +111,10 @@ bool AdsManager::showOrReload(sf::Ad* ad, bool ready) {
   return false;
 }
 
-bool AdsManager::ShowInterstitialAd() { return showOrReload(interstitial.get(), IsInterstisialsAdReady); }
+bool AdsManager::ShowInterstitialAd() {
+  if (!breakInterstitials) return false;
+  return showOrReload(interstitial.get(), IsInterstisialsAdReady);
+}
 
 bool AdsManager::ShowInterstitialAd2() { return showOrReload(interstitial2.get(), IsInterstisialsAdReady2); }
 

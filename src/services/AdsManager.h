@@ -21,6 +21,14 @@ class AdsManager : public Singleton<AdsManager> {
   static constexpr int rewardGold = 30;
 
   static inline AdUnits units;
+  // Interstitials at the game's fixed moments (between games, going home, the battle): the phone
+  // shows them; the desktop leaves them out unless asked to (--ads all). The continue ad and the
+  // rewarded ads are always offered: they pay for something the player chose.
+  static inline bool breakInterstitials = true;
+  // A rewarded slot whose load failed loads again after this wait, doubled at each further
+  // failure up to the longest wait.
+  static constexpr float firstRetryWait = 2.0f;
+  static constexpr float longestRetryWait = 64.0f;
 
   bool IsInterstisialsAdReady = false;
   bool IsInterstisialsAdReady2 = false;
@@ -42,15 +50,21 @@ class AdsManager : public Singleton<AdsManager> {
   bool isRewardAdsReady_continue() const { return isRewardLoaded_continue; }
   void continueGame();
   void continueGame2();
+  void retryReward();
+  void retryContinueReward();
 
  private:
   std::unique_ptr<sf::Ad> makeInterstitial(bool& readyFlag, bool secondSlot);
   void createRewardSlot();
   void createContinueSlot();
   static bool showOrReload(sf::Ad* ad, bool ready);
+  // The wait before the next retry of a slot, and the longer one after it.
+  static float nextRetryWait(float& wait);
 
   std::unique_ptr<sf::Ad> interstitial;
   std::unique_ptr<sf::Ad> interstitial2;
   std::unique_ptr<sf::Ad> rewardBasedVideo;
   std::unique_ptr<sf::Ad> rewardBasedVideo_continue;
+  float rewardRetryWait_ = firstRetryWait;
+  float continueRetryWait_ = firstRetryWait;
 };

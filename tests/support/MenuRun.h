@@ -12,6 +12,7 @@
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "services/AdsManager.h"
 #include "support/FakeAdNetwork.h"
 
 // A run of the game's menus as the app wires it, on the headless runtime with a scripted ad
@@ -33,6 +34,7 @@ class MenuRun {
     sf::Device::setSpawner(previousSpawner_);
     sf::Services::setAdNetwork(nullptr);
     Vars::resetToInitial();
+    AdsManager::breakInterstitials = true;
   }
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;

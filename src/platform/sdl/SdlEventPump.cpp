@@ -50,28 +50,54 @@ std::optional<Key> SdlEventPump::keyOf(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return Key::Return;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LCTRL:
+      return Key::LeftCtrl;
+    case SDLK_RCTRL:
+      return Key::RightCtrl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
     default:
-      return std::nullopt;
+      return letterOrDigit(key);
   }
+}
+
+std::optional<Key> SdlEventPump::letterOrDigit(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
+  if (key >= SDLK_1 && key <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha1) + (key - SDLK_1));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<Key>(static_cast<int>(Key::Alpha1) + (key - SDLK_KP_1));
+  return std::nullopt;
 }
 
 std::optional<Key> SdlEventPump::keyOf(SDL_GameControllerButton button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Key::Left;
+      return Key::PadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Key::Right;
+      return Key::PadRight;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Key::Up;
+      return Key::PadUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Key::Down;
+      return Key::PadDown;
     case SDL_CONTROLLER_BUTTON_A:
-      return Key::Space;
+      return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::PadX;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::PadY;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::PadBack;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return Key::PadLeftShoulder;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return Key::LeftShift;
+      return Key::PadRightShoulder;
     case SDL_CONTROLLER_BUTTON_START:
-      return Key::Escape;
+      return Key::PadStart;
     default:
       return std::nullopt;
   }
@@ -162,6 +188,7 @@ void SdlEventPump::setFocus(bool focused, bool minimised) {
   focused_ = focused;
   minimised_ = minimised;
   const bool paused = !focused_ || minimised_;
+  engine_.setWindowFocused(!paused);
   if (paused == engine_.applicationPaused()) return;
   // Keys and fingers let go while the window was away never send their release to us.
   if (paused) {

@@ -13,12 +13,12 @@ namespace sf {
 class Engine;
 
 // Turns SDL events into the game's input and application state:
-// - keys: arrows, both Shifts, Space, Escape and the device back key as Escape, 0 (also on the
-//   keypad); key repeats are not new presses;
+// - keys: arrows, both Shifts and Controls and Alts, Space, Tab, Escape and the device back key as
+//   Escape, letters, digits (also on the keypad); key repeats are not new presses;
 // - the mouse's left button and the first touching finger act as the one finger, in reference
 //   units through the letterbox;
-// - game controllers drive the same keys: d-pad to the arrows, A to Space (rotate), either
-//   shoulder to Left Shift (hold), Start to Escape (back);
+// - game controllers' buttons are keys of their own (Pad A, Pad Start, ...), which the player's
+//   bindings give their actions;
 // - losing focus or being minimised pauses the application and lets go of every key and the
 //   finger; coming back resumes it.
 class SdlEventPump {
@@ -38,6 +38,7 @@ class SdlEventPump {
 
   static std::optional<Key> keyOf(SDL_Keycode key);
   static std::optional<Key> keyOf(SDL_GameControllerButton button);
+  static std::optional<Key> letterOrDigit(SDL_Keycode key);
 
  private:
   void holdKey(Key key, bool down);

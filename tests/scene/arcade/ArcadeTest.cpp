@@ -342,3 +342,28 @@ TEST_F(ArcadeTest, AWatchedAdContinuesTheRoundWhenTheAdControllerCallsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArcadeTest, TheResultShowsTheBestAndNewBestOnlyWhenTheRunBeatTheBestItBeganWith) {
+  writeLevel(1, "2_50", "0_0");
+  struct Case {
+    int bestBefore;
+    bool newBest;
+  };
+  for (const Case c : {Case{5, true}, Case{900000, false}}) {
+    SCOPED_TRACE(c.bestBefore);
+    rt.prefs().setInt("arcadeBestScore", c.bestBefore);
+    Vars::arcadeBestScore = c.bestBefore;
+    load();
+    ASSERT_GT(untilPlay(), 0.0);
+    dropPiece();
+    forceGameOver();
+    ASSERT_TRUE(rt.pressButton("continueCloseBtn"));
+    ASSERT_TRUE(shown("gameOverPanel"));
+    EXPECT_EQ(text("resultBestTxt"), "BEST " + std::to_string(std::max(c.bestBefore, game->score)));
+    EXPECT_EQ(shown("newBestMark"), c.newBest);
+  }
+}
+
+}  // namespace

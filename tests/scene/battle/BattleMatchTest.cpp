@@ -229,6 +229,8 @@ TEST_F(BattleMatchTest, ARematchStartsAfterSixOrFiveAndAHalfSecondsWithTheNextMu
 }
 
 TEST_F(BattleMatchTest, HomeShowsAnInterstitialOnlyAfterAGameAndLeavesForTheTitle) {
+  // The ads between games, as with --ads all (the desktop leaves them out by default).
+  AdsManager::breakInterstitials = true;
   load();
   run.network.live.at(0)->finishLoad(true);
   ASSERT_TRUE(run.rt.pressButton("backBtn"));

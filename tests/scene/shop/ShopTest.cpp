@@ -71,13 +71,28 @@ TEST_F(ShopTest, APriceIsPaidOnlyInFullAndBuyingDoesNotSelect) {
   ASSERT_TRUE(rt.pressButton("blockBtn"));
   Vars::goldCount = 799;
   tapSkin(1);
-  EXPECT_TRUE(rt.find("goldPanel")) << "too little gold switches to the gold page";
+  // Too little gold: the shop says why, then switches to the gold page.
+  EXPECT_EQ(rt.component<sf::Label>("noticeTxt")->text, "This skin costs 800 gold; you have 799.");
+  EXPECT_TRUE(rt.find("blockPanel"));
+  EXPECT_FALSE(rt.find("confirmPanel"));
+  rt.advance(ShopPanel::noticeTime + 0.05f);
+  EXPECT_TRUE(rt.find("goldPanel"));
+  EXPECT_FALSE(rt.find("noticeTxt"));
   EXPECT_EQ(Vars::goldCount, 799);
   EXPECT_EQ(Vars::blockArr[1], 0);
 
   ASSERT_TRUE(rt.pressButton("blockBtn"));
   Vars::goldCount = 800;
   tapSkin(1);
+  // A purchase asks once; no keeps the gold.
+  EXPECT_EQ(rt.component<sf::Label>("confirmTxt")->text, "Buy this skin for 800 gold?");
+  EXPECT_FALSE(rt.pressButton(std::string(ShopPanel::skinButtonPrefix) + "2")) << "the question covers the skins";
+  ASSERT_TRUE(rt.pressButton("confirmNoBtn"));
+  EXPECT_FALSE(rt.find("confirmPanel"));
+  EXPECT_EQ(Vars::goldCount, 800);
+  EXPECT_EQ(Vars::blockArr[1], 0);
+  tapSkin(1);
+  ASSERT_TRUE(rt.pressButton("confirmYesBtn"));
   EXPECT_EQ(Vars::goldCount, 0);
   EXPECT_EQ(Vars::blockArr[1], 1);
   EXPECT_EQ(rt.prefs().getInt("gold"), 0);

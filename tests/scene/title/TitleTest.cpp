@@ -44,17 +44,23 @@ TEST_F(TitleTest, TheArcadeButtonLeadsToTheArcade) {
   EXPECT_NE(run.rt.find("ArcadeManager"), nullptr);
 }
 
-TEST_F(TitleTest, TheBattleButtonShowsAnInterstitialBeforeTheBattle) {
-  load();
-  FakeAdNetwork::FakeAd* firstSlot = run.network.live.at(0);
-  firstSlot->finishLoad(true);
-  ASSERT_TRUE(run.rt.pressButton("multiBtn"));
-  run.rt.advance(0.35f);
-  EXPECT_EQ(firstSlot->shows, 1);
-  EXPECT_EQ(run.scene(), "TITLE");
-  run.rt.advance(0.3f);
-  EXPECT_EQ(run.scene(), "MULTI") << "the battle opens whether or not the player is signed in";
-  EXPECT_NE(run.rt.find("BattleManager"), nullptr);
+TEST(TitleAdsTest, TheBattleButtonShowsAnInterstitialOnlyWhenEveryAdIsAskedFor) {
+  // The desktop's default leaves out the ads between games; --ads all brings them back.
+  for (const char* policy : {"on", "all"}) {
+    SCOPED_TRACE(policy);
+    MenuRun run({"--ads", policy});
+    run.rt.loadScene("TITLE");
+    run.rt.step(1);
+    FakeAdNetwork::FakeAd* firstSlot = run.network.live.at(0);
+    firstSlot->finishLoad(true);
+    ASSERT_TRUE(run.rt.pressButton("multiBtn"));
+    run.rt.advance(0.35f);
+    EXPECT_EQ(firstSlot->shows, std::string(policy) == "all" ? 1 : 0);
+    EXPECT_EQ(run.scene(), "TITLE");
+    run.rt.advance(0.3f);
+    EXPECT_EQ(run.scene(), "MULTI") << "the battle opens whether or not the player is signed in";
+    EXPECT_NE(run.rt.find("BattleManager"), nullptr);
+  }
 }
 
 TEST_F(TitleTest, TheBackKeyClosesWhatIsOpenInTurnAndIsMutedWhileLoadingOrLeaving) {

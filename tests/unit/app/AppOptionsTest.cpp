@@ -22,7 +22,7 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.windowHeight, 960);
   EXPECT_TRUE(o.fullscreen);
   EXPECT_EQ(o.fontDir, "/f");
-  EXPECT_TRUE(o.adsOff);
+  EXPECT_EQ(o.ads, AppOptions::Ads::Off);
   EXPECT_EQ(o.stage, 3000);
   EXPECT_EQ(o.assetsDir, "/a");
   EXPECT_TRUE(o.testBuild);
@@ -34,6 +34,20 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_FALSE(AppOptions::parse({}).options->noArtCache) << "the cache is used unless told otherwise";
   EXPECT_EQ(o.relay.host, "relay.example.org");
   EXPECT_EQ(o.relay.port, 7651);
+}
+
+TEST(AppOptionsTest, TheAdPolicyLeavesOutTheBreaksUnlessAllIsAsked) {
+  const std::pair<std::vector<std::string>, AppOptions::Ads> cases[] = {
+      {{}, AppOptions::Ads::On},
+      {{"--ads", "on"}, AppOptions::Ads::On},
+      {{"--ads", "all"}, AppOptions::Ads::All},
+      {{"--ads", "off"}, AppOptions::Ads::Off},
+  };
+  for (const auto& [args, policy] : cases) {
+    const ParsedOptions parsed = AppOptions::parse(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->ads, policy);
+  }
 }
 
 TEST(AppOptionsTest, TheRelayIsOnThisMachineUnlessToldOtherwise) {

@@ -50,8 +50,7 @@ class CrashRig {
     }
     close(ends[1]);
     std::string acks;
-    const auto runFor = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random_));
-    readUntil(ends[0], std::chrono::steady_clock::now() + runFor, acks);
+    waitForTheKill(ends[0], acks);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -99,6 +98,22 @@ class CrashRig {
         sqlite3_wal_checkpoint_v2(folder, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       }
     }
+  }
+
+  // A quarter of the kills land at a random moment from the start, opening included; the rest a
+  // random number of writes in and then a moment later, so that most kills meet writes and
+  // commits however slow or loaded the machine is.
+  void waitForTheKill(int fd, std::string& acks) {
+    const auto now = std::chrono::steady_clock::now();
+    if (std::uniform_int_distribution<int>(0, 3)(random_) == 0) {
+      readUntil(fd, now + std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random_)), acks);
+      return;
+    }
+    const std::size_t wanted = sizeof(int) * static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 40)(random_));
+    while (acks.size() < wanted && readSome(fd, acks)) {
+    }
+    const auto moment = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300)(random_));
+    readUntil(fd, std::chrono::steady_clock::now() + moment, acks);
   }
 
   // Drains acknowledgements while the writer runs, so a full pipe never holds it back.

@@ -67,7 +67,9 @@ TEST_F(SdlEventPumpTest, KeysAndControllerButtonsReachTheGameKeys) {
       {SDLK_DOWN, sf::Key::Down},        {SDLK_LSHIFT, sf::Key::LeftShift},   {SDLK_RSHIFT, sf::Key::RightShift},
       {SDLK_SPACE, sf::Key::Space},      {SDLK_ESCAPE, sf::Key::Escape},      {SDLK_AC_BACK, sf::Key::Escape},
       {SDLK_0, sf::Key::Alpha0},         {SDLK_KP_0, sf::Key::Alpha0},        {SDLK_BACKSPACE, sf::Key::Backspace},
-      {SDLK_RETURN, sf::Key::Return},    {SDLK_KP_ENTER, sf::Key::Return},
+      {SDLK_RETURN, sf::Key::Return},    {SDLK_KP_ENTER, sf::Key::Return},    {SDLK_z, sf::Key::Z},
+      {SDLK_a, sf::Key::A},              {SDLK_1, sf::Key::Alpha1},           {SDLK_KP_9, sf::Key::Alpha9},
+      {SDLK_TAB, sf::Key::Tab},          {SDLK_RCTRL, sf::Key::RightCtrl},
   };
   for (const auto& [sdlKey, key] : keys) {
     SCOPED_TRACE(SDL_GetKeyName(sdlKey));
@@ -79,10 +81,11 @@ TEST_F(SdlEventPumpTest, KeysAndControllerButtonsReachTheGameKeys) {
     EXPECT_TRUE(input().getKeyUp(key));
   }
   const std::pair<SDL_GameControllerButton, sf::Key> buttons[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, sf::Key::Left},      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, sf::Key::Right},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, sf::Key::Down},      {SDL_CONTROLLER_BUTTON_A, sf::Key::Space},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, sf::Key::LeftShift}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, sf::Key::LeftShift},
-      {SDL_CONTROLLER_BUTTON_START, sf::Key::Escape},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, sf::Key::PadLeft},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, sf::Key::PadRight},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, sf::Key::PadDown},   {SDL_CONTROLLER_BUTTON_A, sf::Key::PadA},
+      {SDL_CONTROLLER_BUTTON_B, sf::Key::PadB},              {SDL_CONTROLLER_BUTTON_Y, sf::Key::PadY},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, sf::Key::PadLeftShoulder},
+      {SDL_CONTROLLER_BUTTON_START, sf::Key::PadStart},
   };
   for (const auto& [button, key] : buttons) {
     SCOPED_TRACE(SDL_GameControllerGetStringForButton(button));
@@ -116,7 +119,7 @@ TEST_F(SdlEventPumpTest, RepeatsOtherKeysAndF11PressNothing) {
   frame();
   EXPECT_FALSE(input().getKey(sf::Key::Space));
   EXPECT_EQ(pump.handle(keyEvent(SDLK_F11, true)), sf::SdlEventPump::Command::ToggleFullscreen);
-  EXPECT_EQ(pump.handle(keyEvent(SDLK_a, true)), sf::SdlEventPump::Command::None);
+  EXPECT_EQ(pump.handle(keyEvent(SDLK_F5, true)), sf::SdlEventPump::Command::None);
   frame();
   for (int k = 0; k < static_cast<int>(sf::Key::Count); ++k) EXPECT_FALSE(input().getKey(static_cast<sf::Key>(k)));
   SDL_Event quit{};
@@ -169,19 +172,19 @@ TEST_F(SdlEventPumpTest, MouseAndTouchBecomeTheFingerInReferenceUnits) {
 }
 
 TEST_F(SdlEventPumpTest, AKeyDrivenByTwoControlsStaysDownUntilBothLetGo) {
-  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true));
-  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
-  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false));
+  pump.handle(keyEvent(SDLK_0, true));
+  pump.handle(keyEvent(SDLK_KP_0, true));
+  pump.handle(keyEvent(SDLK_0, false));
   frame();
-  EXPECT_TRUE(input().getKey(sf::Key::LeftShift));
-  pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false));
+  EXPECT_TRUE(input().getKey(sf::Key::Alpha0));
+  pump.handle(keyEvent(SDLK_KP_0, false));
   frame();
-  EXPECT_FALSE(input().getKey(sf::Key::LeftShift));
+  EXPECT_FALSE(input().getKey(sf::Key::Alpha0));
   // A press still waiting for its frame when the window goes is let go too.
   pump.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true));
   pump.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   frame();
-  EXPECT_FALSE(input().getKey(sf::Key::Right));
+  EXPECT_FALSE(input().getKey(sf::Key::PadRight));
 }
 
 TEST_F(SdlEventPumpTest, LosingFocusOrMinimisingPausesAndLetsGo) {

@@ -135,3 +135,49 @@ TEST(AdsManagerNoNetworkTest, WithoutANetworkNothingIsReadyAndNothingCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsManagerTest, AFailedRewardLoadIsTriedAgainAfterAGrowingWaitUntilOneFills) {
+  auto& title = screen("TitleManager");
+  FakeAdNetwork::FakeAd* ad = reward();
+  // Each failure waits twice as long as the one before: 2 s, then 4 s, then 8 s.
+  for (float wait : {2.0f, 4.0f, 8.0f}) {
+    SCOPED_TRACE(wait);
+    const int loads = ad->loads;
+    ad->finishLoad(false);
+    rt.advance(wait - 0.1f);
+    EXPECT_EQ(ad->loads, loads);
+    rt.advance(0.2f);
+    EXPECT_EQ(ad->loads, loads + 1);
+  }
+  ad->finishLoad(true);
+  EXPECT_EQ(title.enabled, 1);
+  // A fill starts the waits over.
+  ads->rewardAdsShow();
+  ad->close(false);
+  FakeAdNetwork::FakeAd* next = reward();
+  next->finishLoad(false);
+  rt.advance(2.1f);
+  EXPECT_EQ(next->loads, 2);
+}
+
+TEST_F(AdsManagerTest, TheContinueRewardIsTriedAgainToo) {
+  FakeAdNetwork::FakeAd* ad = network.latest(AdsManager::units.rewardContinue);
+  ad->finishLoad(false);
+  rt.advance(2.1f);
+  EXPECT_EQ(ad->loads, 2);
+  ad->finishLoad(true);
+  EXPECT_TRUE(ads->isRewardAdsReady_continue());
+}
+
+TEST_F(AdsManagerTest, WithoutBreakInterstitialsOnlySlotTwoShows) {
+  for (auto* ad : network.live) ad->finishLoad(true);
+  AdsManager::breakInterstitials = false;
+  EXPECT_FALSE(ads->ShowInterstitialAd());
+  EXPECT_TRUE(ads->ShowInterstitialAd2());
+  AdsManager::breakInterstitials = true;
+  EXPECT_TRUE(ads->ShowInterstitialAd());
+}
+
+}  // namespace
