@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and nothing when all are present.
+# Installs the Debian packages that are missing, and nothing when all are present:
+#   scripts/deps.sh            what the game needs to build and run (./run)
+#   scripts/deps.sh --package  that, and what cpack needs to make the .deb
+#   scripts/deps.sh --test     all that, and what the tests, the benchmarks, the relay server and
+#                              the checks of the .deb need (./test, CI)
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libpng-dev zlib1g-dev
           libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
           fonts-nanum fonts-droid-fallback
-          libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libasio-dev libssl-dev openssl libhiredis-dev redis-server libcurl4-openssl-dev
-          xvfb)
+          nlohmann-json3-dev libasio-dev libssl-dev libcurl4-openssl-dev)
+package_packages=(dpkg-dev file)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
+               libhiredis-dev redis-server openssl
+               lintian desktop-file-utils appstream xvfb)
+case "${1:-}" in
+  "") ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  --test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--package|--test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -90,12 +90,17 @@ std::optional<sf::Replay> loadReplay(const std::string& path) {
   return replay;
 }
 
-// The assets folder: --assets, else next to the program, else in the source tree it was built from.
+// The assets folder: --assets, else where the install put them beside the program (a game in
+// <prefix>/games reads <prefix>/share/stackfall), else next to the program, else in the source
+// tree it was built from.
 std::string findAssets(const std::optional<std::string>& explicitDir) {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::vector<std::string> candidates;
-  if (!ec) candidates.push_back((program.parent_path() / "assets").string());
+  if (!ec) {
+    candidates.push_back((program.parent_path() / STACKFALL_INSTALLED_ASSETS).lexically_normal().string());
+    candidates.push_back((program.parent_path() / "assets").string());
+  }
   candidates.push_back(std::string(STACKFALL_SOURCE_DIR) + "/assets");
   return sf::Assets::resolve(explicitDir, candidates);
 }
@@ -137,7 +142,11 @@ int GameApp::run() {
                   "; this run plays on a copy of its settings in memory");
   }
   sf::Assets::setRoot(findAssets(options_.assetsDir));
-  if (sf::Assets::root().empty()) sf::Log::line("no assets folder was found; the game runs on its built-in settings");
+  if (sf::Assets::root().empty()) {
+    sf::Log::line("no assets folder was found; the game runs on its built-in settings");
+  } else {
+    sf::Log::line("reading the assets in " + sf::Assets::root());
+  }
   loadConfig(sf::Assets::root(), place.usable() ? place.dir() : std::string());
   RunServices services(options_, place);
   recordingAds_ = &services.recordingAds();

@@ -6,6 +6,7 @@
 #include "modes/LevelSession.h"
 #include "modes/Levels.h"
 #include "modes/missionManager.h"
+#include "platform/WithNumber.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/UiKit.h"
 
@@ -55,7 +56,7 @@ void LevelPanels::bonusRows(sf::GameObject& panel, LevelSession& game) {
     auto& bar = uikit::sprite(image, "bar", "row_flash", 0, 0, D::effectDepth);
     bar.setSize(440, 40);
     bar.setAlpha(0.55f + 0.02f * static_cast<float>(i));
-    uikit::label(image, "points", "+" + std::to_string(10 * (i + 1)), 0, 0, 26, D::effectDepth + 1, D::gold).setSize(200, 36);
+    uikit::label(image, "points", sf::withNumber("+", 10 * (i + 1)), 0, 0, 26, D::effectDepth + 1, D::gold).setSize(200, 36);
     auto& animator = image.addComponent<sf::Animator>();
     for (int k = 1; k <= 5; ++k) animator.addClip("end_" + std::to_string(k), bonusClip(k));
     image.setActive(false);

@@ -8,6 +8,7 @@
 #include "art/Canvas.h"
 #include "art/FlagPainter.h"
 #include "art/UiPainter.h"
+#include "platform/WithNumber.h"
 
 namespace art {
 namespace {
@@ -64,7 +65,7 @@ void TextSprites::results(SpriteRecipes& out) {
   const Color combo[4] = {Color::hex(0x7CE7FF), Color::hex(0x8CFF9E), Color::hex(0xFFD45C), Color::hex(0xFF7AB8)};
   for (int n = 2; n <= 5; ++n) {
     Color tint = combo[n - 2];
-    out.emplace_back("x" + std::to_string(n), [this, n, tint] { return text_.picture("x" + std::to_string(n), bold(96, kWhite, tint, 7), 12); });
+    out.emplace_back(sf::withNumber("x", n), [this, n, tint] { return text_.picture(sf::withNumber("x", n), bold(96, kWhite, tint, 7), 12); });
   }
 }
 
@@ -105,7 +106,7 @@ void TextSprites::badges(SpriteRecipes& out) {
     c.shadow(disc, 0, 2, 4, 0.35f);
     c.fill(disc, Paint::vertical(3, 53, Color::hex(0xB07CFF), Color::hex(0x6A3FD8)));
     c.fill(disc.outline(2), kWhite, 1.0f, Blend::Over, 0.8f);
-    text_.draw(c, "x" + std::to_string(n), bold(28, kWhite, kWhite, 0), 28, 28);
+    text_.draw(c, sf::withNumber("x", n), bold(28, kWhite, kWhite, 0), 28, 28);
     return c.toImage();
     });
   }

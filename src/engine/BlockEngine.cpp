@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/WithNumber.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "services/AudioManager.h"
@@ -194,7 +195,7 @@ void BlockEngine::popup(sf::Vec3 pos, const std::string& text, bool squashed) {
 
 void BlockEngine::showCombo(int fillLine) {
   if (fillLine < 2 || !comboImg) return;
-  comboImg->spriteName = "x" + std::to_string(fillLine);
+  comboImg->spriteName = sf::withNumber("x", fillLine);
   if (auto* animator = comboImg->gameObject().getComponent<sf::Animator>()) animator->play("COMBO");
 }
 
@@ -251,7 +252,7 @@ sf::Routine BlockEngine::parkRoutine() {
       score += points;
       showScore();
       if (rules_.missionReports) checkScore(score);
-      popup({clearPopupX, py, 0.0f}, "+" + std::to_string(points), false);
+      popup({clearPopupX, py, 0.0f}, sf::withNumber("+", points), false);
     }
     rowsCleared(fillLine);
   }

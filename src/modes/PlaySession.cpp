@@ -11,6 +11,7 @@
 #include "platform/GameConfig.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/WithNumber.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
@@ -184,7 +185,7 @@ void PlaySession::gameOver() {
   gameEnd = true;
   continueTime += 1;
   continueCost = 20 + 10 * continueTime;
-  if (continueCostTxt) continueCostTxt->text = "-" + std::to_string(continueCost);
+  if (continueCostTxt) continueCostTxt->text = sf::withNumber("-", continueCost);
   isContinue = true;
   isContinueOpen = true;
   show(continuePanel, true);

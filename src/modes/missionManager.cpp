@@ -5,6 +5,7 @@
 #include "core/Vars.h"
 #include "modes/Levels.h"
 #include "platform/GameObject.h"
+#include "platform/WithNumber.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "services/NativeManager.h"
@@ -144,7 +145,7 @@ void missionManager::makeMission(sf::GameObject* obj, int mType, int mCount, boo
   for (const char* child : {"img", "img2", "countTxt"}) showChild(*obj, child, true);
   showChild(*obj, "scoreObj", false);
   if (sf::GameObject* count = obj->findChild("countTxt")) {
-    if (auto* label = count->getComponent<sf::Label>()) label->text = (mType == 1 ? "" : "x") + std::to_string(mCount);
+    if (auto* label = count->getComponent<sf::Label>()) label->text = sf::withNumber(mType == 1 ? "" : "x", mCount);
     count->localPosition = {0, -12, 0};
   }
   if (sf::Sprite* img2 = spriteOf(*obj, "img2")) img2->enabled = false;
@@ -199,7 +200,7 @@ void missionManager::decrease(Slot s, int by) {
   }
   if (!s.display) return;
   if (sf::GameObject* count = s.display->findChild("countTxt")) {
-    if (auto* label = count->getComponent<sf::Label>()) label->text = "x" + std::to_string(s.count);
+    if (auto* label = count->getComponent<sf::Label>()) label->text = sf::withNumber("x", s.count);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/SqlitePrefs.h"
+#include "platform/WithNumber.h"
 #include "unit/prefs/CrashRig.h"
 #include "unit/prefs/TempDir.h"
 
@@ -33,7 +34,7 @@ BENCHMARK(BM_PrefsSetString)->Unit(benchmark::kMicrosecond);
 void BM_PrefsGetInt(benchmark::State& state) {
   sf::test::TempDir dir;
   sf::SqlitePrefs prefs(dir.path());
-  for (int i = 0; i < 25; ++i) prefs.setInt("key" + std::to_string(i), i);
+  for (int i = 0; i < 25; ++i) prefs.setInt(sf::withNumber("key", i), i);
   const std::string key = "key12";
   for (auto _ : state) benchmark::DoNotOptimize(prefs.getInt(key));
 }
@@ -44,7 +45,7 @@ void BM_PrefsOpen(benchmark::State& state) {
   sf::test::TempDir dir;
   {
     sf::SqlitePrefs prefs(dir.path());
-    for (int i = 0; i < 25; ++i) prefs.setInt("key" + std::to_string(i), i);
+    for (int i = 0; i < 25; ++i) prefs.setInt(sf::withNumber("key", i), i);
   }
   for (auto _ : state) {
     sf::SqlitePrefs prefs(dir.path());

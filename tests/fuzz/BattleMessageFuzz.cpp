@@ -25,9 +25,10 @@ struct World {
     rt.engine().setRelay(&relay);
     rt.engine().scenes().add("MULTI", 5, [](sf::GameObject& root) { BattleLayout::build(root); });
   }
+  // The relay outlives the runtime: the battle screen leaves the room as the engine ends.
+  FakeRelay relay;
   // Frames of 1/30 s: the routines and effects keep their timings, and a run goes four times as far.
   sf::HeadlessRuntime rt{1.0f / 30.0f};
-  FakeRelay relay;
 };
 
 BattleManager& enter(World& w, State state) {

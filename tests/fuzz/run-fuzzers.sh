@@ -18,7 +18,7 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_COMPILER=clang -DSTACKFALL_FUZZ=ON >/dev/null
+  -DCMAKE_C_COMPILER=clang -DSTACKFALL_FUZZ=ON -DSTACKFALL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # The store fuzzer writes a file per input; memory is much faster than the disk for that.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -19,16 +20,27 @@ std::string percent(double value) {
 
 std::string member(const char* key, const std::string& value) { return std::string("\"") + key + "\":\"" + value + "\""; }
 
+// {"a":"1","b":"2"}, built by appending: g++ 12 at -O3 takes `"{" + text` for an overlapping copy.
+std::string object(std::initializer_list<std::string> members) {
+  std::string out = "{";
+  for (const std::string& m : members) {
+    if (out.size() > 1) out += ",";
+    out += m;
+  }
+  out += "}";
+  return out;
+}
+
 }  // namespace
 
 std::string DesignedLevel::statusLine() const {
-  return "{" + member("startSpeed", percent(startSpeed)) + "," + member("maxSpeed", percent(maxSpeed)) + "," +
-         member("increaseSpeed", std::to_string(increaseSpeed)) + "," + member("upSpeed", percent(upSpeed)) + "," +
-         member("lineUp", std::to_string(lineUp)) + "," + member("makeBlock", std::to_string(makeBlock)) + "}";
+  return object({member("startSpeed", percent(startSpeed)), member("maxSpeed", percent(maxSpeed)),
+                 member("increaseSpeed", std::to_string(increaseSpeed)), member("upSpeed", percent(upSpeed)),
+                 member("lineUp", std::to_string(lineUp)), member("makeBlock", std::to_string(makeBlock))});
 }
 
 std::string DesignedLevel::missionLine() const {
-  return "{" + member("mission1", mission1.text()) + "," + member("mission2", mission2.text()) + "}";
+  return object({member("mission1", mission1.text()), member("mission2", mission2.text())});
 }
 
 std::string DesignedLevel::boardLines() const {

@@ -51,10 +51,15 @@ std::string stageTable(const std::vector<DesignedLevel>& designs) {
       " 2 rows | 1 score | 3 doubles | 4 triples | 5 fours | 8 image 8 | 11–17 colour | 19 garbage |\n"
       "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const LevelStats& b : LevelStats::blocks(designs, 100)) {
-    out += "| " + std::to_string(b.first) + "–" + std::to_string(b.last) + " | " + fixed(b.startInterval, 2) + " | " + percent(b.speedUps) +
+    // Appended piece by piece: g++ 12 at -O3 takes `"| " + text` for an overlapping copy.
+    out += "| ";
+    out += std::to_string(b.first) + "–" + std::to_string(b.last) + " | " + fixed(b.startInterval, 2) + " | " + percent(b.speedUps) +
            " | " + percent(b.garbageRows) + " | " + percent(b.garbageCells) + " | " + percent(b.paired) + " | " + fixed(b.filledCells, 1) +
            " | " + fixed(b.lockedCells, 1) + " |";
-    for (double share : b.kindShare) out += " " + percent(share) + " |";
+    for (double share : b.kindShare) {
+      out += " ";
+      out += percent(share) + " |";
+    }
     out += "\n";
   }
   return out;

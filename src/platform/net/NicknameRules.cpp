@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/WithNumber.h"
+
 namespace sf {
 namespace {
 
@@ -67,7 +69,7 @@ std::string NicknameRules::unique(const std::string& nickname, const std::vector
   const auto free = [&](const std::string& name) { return std::find(taken.begin(), taken.end(), name) == taken.end(); };
   if (free(nickname)) return nickname;
   for (std::size_t n = 2;; ++n) {
-    const std::string suffix = " " + std::to_string(n);
+    const std::string suffix = sf::withNumber(" ", static_cast<long long>(n));
     const std::size_t room = maxCharacters - suffix.size();
     std::string base = nickname;
     if (characterCount(base) > room) base.resize(prefixBytes(base, room));

@@ -2,25 +2,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/PngCodec.h"
+#include "support/Command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int code;
-  std::string output;
-};
+using GameRun = CommandRun;
 
 struct BinaryTest : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("stackfall-e2e-" + std::to_string(::getpid()));
@@ -30,14 +26,8 @@ struct BinaryTest : ::testing::Test {
   // Runs the real game binary with the arguments, without a display and with its art cache in
   // the test's directory, never the user's, and collects what it said.
   GameRun runGame(const std::string& args) const {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" + cacheHome().string() + " " +
-                                std::string(STACKFALL_BINARY) + " " + args + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME=" + cacheHome().string() + " " +
+                      std::string(STACKFALL_BINARY) + " " + args);
   }
   fs::path cacheHome() const { return dir / "cache"; }
   fs::path artCache() const { return cacheHome() / "stackfall" / "art.cache"; }

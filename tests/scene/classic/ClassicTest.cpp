@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/SceneRegistry.h"
 #include "core/Vars.h"
 #include "modes/ClassicManager.h"
@@ -83,11 +85,11 @@ TEST_F(ClassicTest, TheContinuePriceRisesByTenAndReplayResetsIt) {
   load();
   framesUntilPlay();
   Vars::goldCount = 1000;
-  const int prices[] = {30, 40, 50};
-  for (int price : prices) {
+  const std::pair<int, const char*> prices[] = {{30, "-30"}, {40, "-40"}, {50, "-50"}};
+  for (const auto& [price, shown] : prices) {
     forceGameOver();
     EXPECT_EQ(game->continuePrice(), price);
-    EXPECT_EQ(text("continueCostTxt"), "-" + std::to_string(price));
+    EXPECT_EQ(text("continueCostTxt"), shown);
     ASSERT_TRUE(rt.pressButton("shopBtn"));
     rt.advance(2.5f);
     ASSERT_TRUE(game->isStart);

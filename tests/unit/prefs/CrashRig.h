@@ -19,6 +19,7 @@
 
 #include "platform/Log.h"
 #include "platform/SqlitePrefs.h"
+#include "platform/WithNumber.h"
 #include "unit/prefs/LogCapture.h"
 
 namespace sf::test {
@@ -73,7 +74,7 @@ class CrashRig {
   static constexpr int kWriterNoFolder = 5;
   static constexpr int kCheckpointEvery = 8;
 
-  static std::string intKey(int i) { return "k" + std::to_string(i % kKeys); }
+  static std::string intKey(int i) { return sf::withNumber("k", i % kKeys); }
 
   // The child only touches its own connection and leaves through _exit, never back into the test.
   [[noreturn]] void runWriter(int ackEnd, int start) const {
