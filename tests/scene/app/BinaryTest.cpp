@@ -30,6 +30,9 @@ struct BinaryTest : ::testing::Test {
                       std::string(STACKFALL_BINARY) + " " + args);
   }
   fs::path cacheHome() const { return dir / "cache"; }
+  // The data directory and a cloud folder of the test's own: the default cloud folder sits beside
+  // the data directory, where every other test's runs would share it.
+  std::string dataDirs() const { return "--data-dir " + dir.string() + " --cloud-dir " + (dir / "cloud").string(); }
   fs::path artCache() const { return cacheHome() / "stackfall" / "art.cache"; }
 };
 
@@ -46,7 +49,7 @@ std::vector<std::uint8_t> fileBytes(const fs::path& path) {
 
 TEST_F(BinaryTest, HeadlessScreenshotOfThePlayScreen) {
   const fs::path shot = dir / "classic.png";
-  const GameRun run = runGame("--headless --data-dir " + dir.string() + " --seed 5 --scene CLASSIC --advance 1 --screenshot " +
+  const GameRun run = runGame("--headless " + dataDirs() + " --seed 5 --scene CLASSIC --advance 1 --screenshot " +
                           shot.string());
   ASSERT_EQ(run.code, 0) << run.output;
   const auto image = sf::PngCodec::decode(fileBytes(shot));
@@ -57,7 +60,7 @@ TEST_F(BinaryTest, HeadlessScreenshotOfThePlayScreen) {
 }
 
 TEST_F(BinaryTest, WithoutADisplayTheWindowSaysSoInOneLine) {
-  const GameRun run = runGame("--data-dir " + dir.string());
+  const GameRun run = runGame(dataDirs());
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
@@ -70,7 +73,7 @@ TEST_F(BinaryTest, HelpVersionAndBadArguments) {
   const GameRun bad = runGame("--no-such-option");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.output.find("unknown option --no-such-option"), std::string::npos);
-  const GameRun scene = runGame("--headless --data-dir " + dir.string() + " --scene NOWHERE");
+  const GameRun scene = runGame("--headless " + dataDirs() + " --scene NOWHERE");
   EXPECT_EQ(scene.code, 2);
   EXPECT_NE(scene.output.find("no scene named NOWHERE"), std::string::npos) << scene.output;
 }
@@ -82,7 +85,7 @@ TEST_F(BinaryTest, APictureNeverReplacesASymlinkOrADevice) {
   const fs::path link = dir / "link.png";
   fs::create_symlink(victim, link);
   for (const std::string& target : {link.string(), std::string("/dev/null")}) {
-    for (const std::string& args : {"--render-skins " + target, "--data-dir " + dir.string() + " --screenshot " + target}) {
+    for (const std::string& args : {"--render-skins " + target, dataDirs() + " --screenshot " + target}) {
       const GameRun run = runGame(args);
       EXPECT_EQ(run.code, 1) << args << "\n" << run.output;
       EXPECT_NE(run.output.find("not a regular file"), std::string::npos) << run.output;
@@ -102,16 +105,16 @@ TEST_F(BinaryTest, OneGameAtATimePerDataDirectory) {
   const fs::path shot = dir / "copy.png";
   const int holder = ::open((dir / "stackfall.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  const GameRun window = runGame("--data-dir " + dir.string());
+  const GameRun window = runGame(dataDirs());
   EXPECT_EQ(window.code, 3) << window.output;
   EXPECT_NE(window.output.find("another copy of the game is running"), std::string::npos) << window.output;
   const GameRun headless =
-      runGame("--headless --data-dir " + dir.string() + " --scene CLASSIC --advance 0.1 --screenshot " + shot.string());
+      runGame("--headless " + dataDirs() + " --scene CLASSIC --advance 0.1 --screenshot " + shot.string());
   EXPECT_EQ(headless.code, 0) << headless.output;
   EXPECT_NE(headless.output.find("plays on a copy of its settings in memory"), std::string::npos) << headless.output;
   EXPECT_FALSE(fs::exists(dir / "settings.db")) << "the copy writes nothing";
   ::close(holder);
-  const GameRun afterwards = runGame("--headless --data-dir " + dir.string() + " --scene CLASSIC --advance 0.1");
+  const GameRun afterwards = runGame("--headless " + dataDirs() + " --scene CLASSIC --advance 0.1");
   EXPECT_EQ(afterwards.code, 0) << afterwards.output;
   EXPECT_EQ(afterwards.output.find("another copy"), std::string::npos) << afterwards.output;
 }
@@ -127,7 +130,7 @@ TEST_F(BinaryTest, RendersTheSkinSheet) {
 TEST_F(BinaryTest, ACachedStartDrawsTheSamePixelsAsAFreshOne) {
   const auto shoot = [&](const std::string& name, const std::string& extra) {
     const fs::path shot = dir / (name + ".png");
-    const GameRun run = runGame("--headless --data-dir " + dir.string() + " --seed 5 --scene CLASSIC --advance 1 " +
+    const GameRun run = runGame("--headless " + dataDirs() + " --seed 5 --scene CLASSIC --advance 1 " +
                                 extra + " --screenshot " + shot.string());
     EXPECT_EQ(run.code, 0) << run.output;
     const auto image = sf::PngCodec::decode(fileBytes(shot));
