@@ -206,30 +206,35 @@ int GameApp::writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const {
   return 1;
 }
 
-int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
-  // The backends outlive the engine: components still stop their sounds as the engine goes.
-  sf::NullAudio silence;
-  std::unique_ptr<sf::AudioBackend> audio;
-  sf::Engine engine;
-  engine.setPrefs(prefs);
+std::unique_ptr<sf::SdlWindowRuntime> GameApp::openWindow(sf::Engine& engine, art::Fonts& fonts) const {
   sf::WindowOptions windowOptions;
   windowOptions.width = options_.windowWidth;
   windowOptions.height = options_.windowHeight;
   windowOptions.fullscreen = options_.fullscreen;
   std::string whyNot;
   auto window = sf::SdlWindowRuntime::open(engine, fonts, windowOptions, whyNot);
-  if (!window) {
-    printLine("stackfall: " + whyNot);
-    return 1;
-  }
+  if (!window) printLine("stackfall: " + whyNot);
+  return window;
+}
+
+// The sound device, or silence with one line saying why; the engine plays through whichever.
+std::unique_ptr<sf::AudioBackend> GameApp::openSound(sf::Engine& engine, sf::AudioBackend& silence) {
   std::string whyNoSound;
-  audio = sf::SdlAudio::open(whyNoSound);
-  if (audio) {
-    engine.setAudio(*audio);
-  } else {
-    sf::Log::line("no sound: " + whyNoSound);
-    engine.setAudio(silence);
-  }
+  std::unique_ptr<sf::AudioBackend> audio = sf::SdlAudio::open(whyNoSound);
+  if (!audio) sf::Log::line("no sound: " + whyNoSound);
+  engine.setAudio(audio ? *audio : silence);
+  return audio;
+}
+
+int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& firstScene, std::future<void>& art) {
+  // The backends outlive the engine: components still stop their sounds as the engine goes.
+  sf::NullAudio silence;
+  std::unique_ptr<sf::AudioBackend> audio;
+  sf::Engine engine;
+  engine.setPrefs(prefs);
+  auto window = openWindow(engine, fonts);
+  if (!window) return 1;
+  audio = openSound(engine, silence);
   sf::Services::setScreenCapture(window.get());
   std::optional<sf::ReplayLibrary> library;
   if (!replayDataDir_.empty()) library.emplace(replayDataDir_);
@@ -298,19 +303,9 @@ int GameApp::watchReplay(art::Fonts& fonts, const std::string& path) {
   sf::NullAudio silence;
   std::unique_ptr<sf::AudioBackend> audio;
   sf::Engine engine;
-  sf::WindowOptions windowOptions;
-  windowOptions.width = options_.windowWidth;
-  windowOptions.height = options_.windowHeight;
-  windowOptions.fullscreen = options_.fullscreen;
-  std::string whyNot;
-  auto window = sf::SdlWindowRuntime::open(engine, fonts, windowOptions, whyNot);
-  if (!window) {
-    printLine("stackfall: " + whyNot);
-    return 1;
-  }
-  std::string whyNoSound;
-  audio = sf::SdlAudio::open(whyNoSound);
-  engine.setAudio(audio ? *audio : static_cast<sf::AudioBackend&>(silence));
+  auto window = openWindow(engine, fonts);
+  if (!window) return 1;
+  audio = openSound(engine, silence);
   wire(engine, options_);
   ReplayPlayer player(*replay);
   std::string error;

@@ -9,7 +9,9 @@ namespace art {
 class Fonts;
 }
 namespace sf {
+class AudioBackend;
 class Engine;
+class SdlWindowRuntime;
 class Prefs;
 class Relay;
 class RecordingAdNetwork;
@@ -37,6 +39,9 @@ class GameApp {
   int watchReplay(art::Fonts& fonts, const std::string& path);
   int watchReplayHeadless(art::Fonts& fonts, const sf::Replay& replay);
   int writeScreenshot(sf::Engine& engine, art::Fonts& fonts) const;
+  // The window, or none with the reason printed.
+  std::unique_ptr<sf::SdlWindowRuntime> openWindow(sf::Engine& engine, art::Fonts& fonts) const;
+  static std::unique_ptr<sf::AudioBackend> openSound(sf::Engine& engine, sf::AudioBackend& silence);
 
   AppOptions options_;
   // Outlives every engine of the run: the relay's worker may still be saying goodbye.
