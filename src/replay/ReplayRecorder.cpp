@@ -26,7 +26,7 @@ std::uint32_t textHash(const std::string& text) {
 ReplayRecorder::~ReplayRecorder() { finish(); }
 
 bool ReplayRecorder::isPlayScene(const std::string& scene) {
-  return scene == "CLASSIC" || scene == "LEVEL" || scene == "ARCADE";
+  return scene == "CLASSIC" || scene == "LEVEL" || scene == "ARCADE" || scene == "MULTI";
 }
 
 void ReplayRecorder::frameStarting(sf::Engine& engine, float /*dt*/) {
@@ -57,6 +57,23 @@ void ReplayRecorder::begin(sf::Engine& engine) {
   replay.settings = ReplayStart::capture(engine.prefs());
   if (ads_) replay.startAds = ads_->startRecording();
   replay_ = std::move(replay);
+  if (scene_ == "MULTI") tapRelay(engine);
+}
+
+void ReplayRecorder::tapRelay(sf::Engine& engine) {
+  if (!engine.relay()) return;
+  engine_ = &engine;
+  relay_ = std::make_unique<sf::RecordingRelay>(*engine.relay());
+  engine.setRelay(relay_.get());
+  replay_->relayed = true;
+  replay_->relayStart = relay_->state();
+}
+
+void ReplayRecorder::untapRelay() {
+  if (!relay_) return;
+  // Put back only over the recording relay: whoever set another one meanwhile keeps it.
+  if (engine_->relay() == relay_.get()) engine_->setRelay(&relay_->inner());
+  relay_.reset();
 }
 
 void ReplayRecorder::noteLevel() {
@@ -76,6 +93,7 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
       for (const sf::Replay::AdOutcome& outcome : ads_->takeOutcomes()) frame.ads.push_back(outcome);
     frame.hash = PlayHash::of(engine);
     frame.stoodStill = stoodStill_;
+    if (relay_) frame.relay = relay_->takeNotices();
     replay_->frames.push_back(std::move(frame));
     for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
     if (scene_ != "CLASSIC") noteLevel();
@@ -89,6 +107,7 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
 void ReplayRecorder::finish() {
   if (!replay_) return;
   if (ads_) ads_->stopRecording();
+  untapRelay();
   sf::Replay done = std::move(*replay_);
   replay_.reset();
   // The frame that left the scene belongs to the next scene.

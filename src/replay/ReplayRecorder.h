@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/RecordingRelay.h"
 #include "platform/Replay.h"
 
 namespace sf {
@@ -12,7 +14,8 @@ class RecordingAdNetwork;
 
 // Records every visit of a play scene as a replay. As the scene has been built it draws a new
 // seed for the random source and notes the start; then, after every frame, the frame time, the
-// input the frame was made from, the ads' outcomes and the play hash. When the scene is left (or
+// input the frame was made from, the ads' outcomes, what the relay handed over (in a battle) and
+// the play hash. When the scene is left (or
 // the recorder stops) the replay goes to the sink.
 class ReplayRecorder : public sf::FrameObserver {
  public:
@@ -36,6 +39,9 @@ class ReplayRecorder : public sf::FrameObserver {
   void followScene(sf::Engine& engine);
   void begin(sf::Engine& engine);
   void noteLevel();
+  // In a battle the game's relay is reached through a recording one for the whole visit.
+  void tapRelay(sf::Engine& engine);
+  void untapRelay();
 
   sf::RecordingAdNetwork* ads_;
   Sink sink_;
@@ -43,4 +49,6 @@ class ReplayRecorder : public sf::FrameObserver {
   std::string scene_;
   bool stoodStill_ = false;
   std::vector<sf::Replay::AdOutcome> betweenFrames_;
+  sf::Engine* engine_ = nullptr;
+  std::unique_ptr<sf::RecordingRelay> relay_;
 };
