@@ -358,6 +358,18 @@ Replay::Frame readFrame(Reader& r, float& lastDt, std::uint64_t version) {
 
 }  // namespace
 
+bool ReplayCodec::fits(const Replay::Frame& frame) {
+  if (frame.input.size() > maxEventsPerFrame || frame.ads.size() > maxAdsPerFrame) return false;
+  if (frame.relay.size() > maxNoticesPerFrame) return false;
+  for (const Replay::RelayNotice& n : frame.relay) {
+    if (n.who.size() > maxNoticeText || n.what.size() > maxNoticeText || n.state.nickname.size() > maxNoticeText) return false;
+    if (n.args.size() > maxCallArgs || n.state.players > maxPlayers) return false;
+    for (const std::string& arg : n.args)
+      if (arg.size() > maxArgLength) return false;
+  }
+  return true;
+}
+
 std::vector<std::uint8_t> ReplayCodec::encode(const Replay& replay) {
   Writer w;
   for (char c : magic) w.u8(static_cast<std::uint8_t>(c));
@@ -385,7 +397,7 @@ std::optional<Replay> ReplayCodec::decode(const std::vector<std::uint8_t>& bytes
   for (std::size_t i = 0; i < sizeof magic; ++i) r.u8();
   const std::uint64_t version = r.varint();
   if (!r.failed() && (version == 0 || version > Replay::version)) {
-    error = "the replay has version " + std::to_string(version) + "; this game reads version " +
+    error = "the replay has version " + std::to_string(version) + "; this game reads versions 1 to " +
             std::to_string(Replay::version);
     return std::nullopt;
   }

@@ -94,14 +94,22 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
     frame.hash = PlayHash::of(engine);
     frame.stoodStill = stoodStill_;
     if (relay_) frame.relay = relay_->takeNotices();
-    replay_->frames.push_back(std::move(frame));
-    for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
-    if (scene_ != "CLASSIC") noteLevel();
-    // A visit longer than a replay may hold is kept up to there; the rest goes unrecorded.
-    if (replay_->frames.size() >= sf::ReplayCodec::maxFrames) finish();
+    // What a peer sent may be more than a file holds: the visit is kept up to the frame before.
+    if (sf::ReplayCodec::fits(frame))
+      keep(engine, std::move(frame));
+    else
+      finish();
   }
   // A scene loaded at the end of this frame starts its visit before its first frame.
   followScene(engine);
+}
+
+void ReplayRecorder::keep(sf::Engine& engine, sf::Replay::Frame&& frame) {
+  replay_->frames.push_back(std::move(frame));
+  for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
+  if (scene_ != "CLASSIC") noteLevel();
+  // A visit longer than a replay may hold is kept up to there; the rest goes unrecorded.
+  if (replay_->frames.size() >= sf::ReplayCodec::maxFrames) finish();
 }
 
 void ReplayRecorder::finish() {

@@ -39,6 +39,7 @@ class ReplayRecorder : public sf::FrameObserver {
   void followScene(sf::Engine& engine);
   void begin(sf::Engine& engine);
   void noteLevel();
+  void keep(sf::Engine& engine, sf::Replay::Frame&& frame);
   // In a battle the game's relay is reached through a recording one for the whole visit.
   void tapRelay(sf::Engine& engine);
   void untapRelay();
