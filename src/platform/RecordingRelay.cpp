@@ -4,8 +4,15 @@ namespace sf {
 
 using Kind = Replay::RelayNotice::Kind;
 
-RecordingRelay::~RecordingRelay() {
-  if (listener_) inner_.setListener(listener_);
+Replay::RelayState RecordingRelay::startRecording() {
+  recording_ = true;
+  notices_.clear();
+  return state();
+}
+
+void RecordingRelay::stopRecording() {
+  recording_ = false;
+  notices_.clear();
 }
 
 Replay::RelayState RecordingRelay::state() const {
@@ -41,7 +48,7 @@ void RecordingRelay::call(const std::string& name, const std::vector<std::string
 }
 
 void RecordingRelay::note(Kind kind, const std::string& who, const std::string& what, const std::vector<std::string>& args) {
-  notices_.push_back({kind, who, what, args, state()});
+  if (recording_) notices_.push_back({kind, who, what, args, state()});
 }
 
 void RecordingRelay::onConnectedAndReady() {

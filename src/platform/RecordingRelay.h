@@ -6,19 +6,19 @@
 
 namespace sf {
 
-// Stands between the game and its relay while a battle is recorded: everything the game asks goes
-// on to the relay, and every notice and call the relay hands over is noted, with what the game
-// could see of the relay as it came, before it goes on to the game. The game's own copy of a call
+// Stands between the game and its relay for the whole run: everything the game asks goes on to the
+// relay, and while a battle is recorded every notice and call the relay hands over is noted, with
+// what the game could see of the relay as it came, before it goes on to the game. The game's own copy of a call
 // it makes is not noted: played again, the game makes that call itself.
 class RecordingRelay : public Relay, private RelayListener {
  public:
   explicit RecordingRelay(Relay& inner) : inner_(inner) {}
-  ~RecordingRelay() override;
   RecordingRelay(const RecordingRelay&) = delete;
   RecordingRelay& operator=(const RecordingRelay&) = delete;
 
-  Relay& inner() { return inner_; }
-  Replay::RelayState state() const;
+  // Notes from now on; the relay as the game sees it now.
+  Replay::RelayState startRecording();
+  void stopRecording();
   // The notices handed over since the last time.
   std::vector<Replay::RelayNotice> takeNotices();
 
@@ -48,12 +48,14 @@ class RecordingRelay : public Relay, private RelayListener {
   void onDisconnected(const std::string& cause) override;
   void onRelayError(const std::string& code, const std::string& text) override;
   void onCall(const std::string& sender, const std::string& name, const std::vector<std::string>& args) override;
+  Replay::RelayState state() const;
   void note(Replay::RelayNotice::Kind kind, const std::string& who = {}, const std::string& what = {},
             const std::vector<std::string>& args = {});
 
   Relay& inner_;
   RelayListener* listener_ = nullptr;
   bool ownCall_ = false;
+  bool recording_ = false;
   std::vector<Replay::RelayNotice> notices_;
 };
 

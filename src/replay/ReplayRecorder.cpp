@@ -57,24 +57,13 @@ void ReplayRecorder::begin(sf::Engine& engine) {
   replay.settings = ReplayStart::capture(engine.prefs());
   if (ads_) replay.startAds = ads_->startRecording();
   replay_ = std::move(replay);
-  if (scene_ == "MULTI") tapRelay(engine);
+  // A battle's notices are noted only while it speaks to the run's relay: a bot brings its own.
+  if (scene_ == "MULTI" && relay_ && engine.relay() == relay_) {
+    replay_->relayed = true;
+    replay_->relayStart = relay_->startRecording();
+  }
 }
 
-void ReplayRecorder::tapRelay(sf::Engine& engine) {
-  if (!engine.relay()) return;
-  engine_ = &engine;
-  relay_ = std::make_unique<sf::RecordingRelay>(*engine.relay());
-  engine.setRelay(relay_.get());
-  replay_->relayed = true;
-  replay_->relayStart = relay_->state();
-}
-
-void ReplayRecorder::untapRelay() {
-  if (!relay_) return;
-  // Put back only over the recording relay: whoever set another one meanwhile keeps it.
-  if (engine_->relay() == relay_.get()) engine_->setRelay(&relay_->inner());
-  relay_.reset();
-}
 
 void ReplayRecorder::noteLevel() {
   // The level file is read as the scene starts; its hash is noted once it is there.
@@ -93,7 +82,7 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
       for (const sf::Replay::AdOutcome& outcome : ads_->takeOutcomes()) frame.ads.push_back(outcome);
     frame.hash = PlayHash::of(engine);
     frame.stoodStill = stoodStill_;
-    if (relay_) frame.relay = relay_->takeNotices();
+    if (replay_->relayed) frame.relay = relay_->takeNotices();
     // What a peer sent may be more than a file holds: the visit is kept up to the frame before.
     if (sf::ReplayCodec::fits(frame))
       keep(engine, std::move(frame));
@@ -115,7 +104,7 @@ void ReplayRecorder::keep(sf::Engine& engine, sf::Replay::Frame&& frame) {
 void ReplayRecorder::finish() {
   if (!replay_) return;
   if (ads_) ads_->stopRecording();
-  untapRelay();
+  if (relay_ && replay_->relayed) relay_->stopRecording();
   sf::Replay done = std::move(*replay_);
   replay_.reset();
   // The frame that left the scene belongs to the next scene.

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,8 +20,9 @@ class ReplayRecorder : public sf::FrameObserver {
  public:
   using Sink = std::function<void(sf::Replay&&)>;
 
-  // ads may be null when the run has no ad network.
-  ReplayRecorder(sf::RecordingAdNetwork* ads, Sink sink) : ads_(ads), sink_(std::move(sink)) {}
+  // ads may be null when the run has no ad network, relay when it has no relay.
+  ReplayRecorder(sf::RecordingAdNetwork* ads, Sink sink, sf::RecordingRelay* relay = nullptr)
+      : ads_(ads), relay_(relay), sink_(std::move(sink)) {}
   ~ReplayRecorder() override;
 
   void frameStarting(sf::Engine& engine, float dt) override;
@@ -40,16 +40,12 @@ class ReplayRecorder : public sf::FrameObserver {
   void begin(sf::Engine& engine);
   void noteLevel();
   void keep(sf::Engine& engine, sf::Replay::Frame&& frame);
-  // In a battle the game's relay is reached through a recording one for the whole visit.
-  void tapRelay(sf::Engine& engine);
-  void untapRelay();
 
   sf::RecordingAdNetwork* ads_;
+  sf::RecordingRelay* relay_;
   Sink sink_;
   std::optional<sf::Replay> replay_;
   std::string scene_;
   bool stoodStill_ = false;
   std::vector<sf::Replay::AdOutcome> betweenFrames_;
-  sf::Engine* engine_ = nullptr;
-  std::unique_ptr<sf::RecordingRelay> relay_;
 };

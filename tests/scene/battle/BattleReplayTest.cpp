@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modes/BattleManager.h"
+#include "platform/RecordingRelay.h"
 #include "platform/ReplayCodec.h"
 #include "platform/net/LocalRelay.h"
 #include "replay/PlayHash.h"
@@ -25,8 +26,10 @@ sf::Replay recordBattle() {
     sf::LocalRelayServer server;
     sf::LocalRelay mine{server};
     BattlePeer peer{server, "rival"};
-    run.rt.engine().setRelay(&mine);
-    ReplayRecorder recorder(nullptr, [&](sf::Replay&& r) { done.push_back(std::move(r)); });
+    // Wired as a window run wires it: the game's relay reached through the recording one.
+    sf::RecordingRelay tapped{mine};
+    run.rt.engine().setRelay(&tapped);
+    ReplayRecorder recorder(nullptr, [&](sf::Replay&& r) { done.push_back(std::move(r)); }, &tapped);
     run.rt.engine().setFrameObserver(&recorder);
     auto play = [&](float seconds) {
       for (int i = 0; i < static_cast<int>(seconds * 120.0f + 0.5f); ++i) {
