@@ -156,6 +156,7 @@ int GameApp::run() {
   if (options_.stage) Vars::level = *options_.stage;
   // Nothing is sent until a battle connects.
   relay_ = std::make_unique<sf::AsioRelay>(relaySettings(options_));
+  recordingRelay_ = std::make_unique<sf::RecordingRelay>(*relay_);
 
   // The art comes while the window opens: reading or making it and starting the display take
   // about as long as each other, and the first scene needs both.
@@ -182,7 +183,7 @@ void GameApp::wire(sf::Engine& engine, const AppOptions& options) {
 
 void GameApp::startScene(sf::Engine& engine, const std::string& firstScene, std::future<void>& art) {
   art.get();
-  engine.setRelay(relay_.get());
+  engine.setRelay(recordingRelay_.get());
   wire(engine, options_);
   engine.loadSceneNow(firstScene);
 }
@@ -241,7 +242,7 @@ int GameApp::runWindow(art::Fonts& fonts, sf::Prefs& prefs, const std::string& f
   ReplayRecorder recorder(recordingAds_, [&library](sf::Replay&& replay) {
     std::string error;
     if (library && !library->save(replay, error)) sf::Log::line("the replay of this game was not kept: " + error);
-  });
+  }, recordingRelay_.get());
   if (library) engine.setFrameObserver(&recorder);
   startScene(engine, firstScene, art);
   window->run();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "platform/RecordingRelay.h"
 
 namespace art {
 class Fonts;
@@ -46,6 +47,8 @@ class GameApp {
   AppOptions options_;
   // Outlives every engine of the run: the relay's worker may still be saying goodbye.
   std::unique_ptr<sf::Relay> relay_;
+  // The game speaks to the relay through this one, which notes what a battle hears for its replay.
+  std::unique_ptr<sf::RecordingRelay> recordingRelay_;
   // Where the games of a window run are kept as replays; empty when they are not kept.
   std::string replayDataDir_;
   sf::RecordingAdNetwork* recordingAds_ = nullptr;

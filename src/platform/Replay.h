@@ -11,7 +11,7 @@ namespace sf {
 // start (scene, random seed, stored settings, the ads on hand) and, frame by frame, the frame
 // time, the input, the outcome of every ad and a hash of the play state after the frame.
 struct Replay {
-  static constexpr std::uint32_t version = 1;
+  static constexpr std::uint32_t version = 2;
 
   struct Setting {
     std::string key;
@@ -38,6 +38,30 @@ struct Replay {
     friend bool operator==(const AdOutcome& a, const AdOutcome& b) = default;
   };
 
+  // What the game could see of the relay: as the visit began, and as each notice was handed over.
+  struct RelayState {
+    bool connected = false;
+    bool inRoom = false;
+    bool master = false;
+    bool reconnecting = false;
+    std::uint32_t players = 0;
+    std::string nickname;
+    std::int32_t roundTripMs = -1;
+    friend bool operator==(const RelayState& a, const RelayState& b) = default;
+  };
+  // A notice or call the relay handed the game, in the order it came.
+  struct RelayNotice {
+    enum class Kind : std::uint8_t { Ready, JoinFailed, Joined, Entered, Left, Disconnected, Error, Call };
+    Kind kind = Kind::Ready;
+    // The nickname (entered, left), the cause (disconnected), the code (error) or the sender (call).
+    std::string who;
+    // The error's text or the call's name.
+    std::string what;
+    std::vector<std::string> args;
+    RelayState state;
+    friend bool operator==(const RelayNotice& a, const RelayNotice& b) = default;
+  };
+
   struct Frame {
     float dt = 0.0f;
     std::vector<Input::Event> input;
@@ -45,6 +69,8 @@ struct Replay {
     std::uint32_t hash = 0;
     // The game stood still behind a modal panel (an ad on screen) during the frame.
     bool stoodStill = false;
+    // What the relay handed over at the start of the frame (a battle's visit only).
+    std::vector<RelayNotice> relay;
     friend bool operator==(const Frame& a, const Frame& b) = default;
   };
 
@@ -56,6 +82,9 @@ struct Replay {
   // Ads: how many of those made during play are interstitials and rewarded ads comes from the
   // outcomes themselves; the network's fill rate shapes nothing once outcomes are recorded.
   std::vector<StartAd> startAds;
+  // A visit that spoke to a relay: playing it again puts a stand-in in its place.
+  bool relayed = false;
+  RelayState relayStart;
   std::vector<Frame> frames;
   // The best score reached while it was recorded.
   std::int32_t bestScore = 0;

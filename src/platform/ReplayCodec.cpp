@@ -20,8 +20,14 @@ constexpr std::size_t maxEventsPerFrame = 256;
 constexpr std::size_t maxAdsPerFrame = 64;
 constexpr std::uint32_t maxAdNumber = 1000000;
 constexpr float maxCoordinate = 100000.0f;
+constexpr std::size_t maxNoticesPerFrame = 256;
+constexpr std::size_t maxNoticeText = 4096;
+constexpr std::size_t maxCallArgs = 64;
+constexpr std::size_t maxArgLength = 64 * 1024;
+constexpr std::uint32_t maxPlayers = 64;
+constexpr std::uint32_t firstRelayVersion = 2;
 
-enum FrameFlags : std::uint8_t { newDt = 1, hasInput = 2, hasAds = 4, stoodStill = 8 };
+enum FrameFlags : std::uint8_t { newDt = 1, hasInput = 2, hasAds = 4, stoodStill = 8, hasRelay = 16 };
 enum EventKind : std::uint8_t { keyEvent = 0, fingerEvent = 1, moveEvent = 2 };
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
@@ -186,6 +192,54 @@ Input::Event readEvent(Reader& r) {
   return e;
 }
 
+enum RelayStateFlags : std::uint8_t { connectedFlag = 1, inRoomFlag = 2, masterFlag = 4, reconnectingFlag = 8 };
+
+void writeRelayState(Writer& w, const Replay::RelayState& s) {
+  w.u8(static_cast<std::uint8_t>((s.connected ? connectedFlag : 0) | (s.inRoom ? inRoomFlag : 0) |
+                                 (s.master ? masterFlag : 0) | (s.reconnecting ? reconnectingFlag : 0)));
+  w.varint(s.players);
+  w.text(s.nickname);
+  w.zigzag(s.roundTripMs);
+}
+
+Replay::RelayState readRelayState(Reader& r) {
+  Replay::RelayState s;
+  const std::uint8_t flags = r.u8();
+  if (flags > (connectedFlag | inRoomFlag | masterFlag | reconnectingFlag)) r.fail("a relay state with unknown parts");
+  s.connected = (flags & connectedFlag) != 0;
+  s.inRoom = (flags & inRoomFlag) != 0;
+  s.master = (flags & masterFlag) != 0;
+  s.reconnecting = (flags & reconnectingFlag) != 0;
+  s.players = static_cast<std::uint32_t>(r.count(maxPlayers, "players in a room"));
+  s.nickname = r.text(maxNoticeText, "letters in a nickname");
+  const std::int64_t rtt = r.zigzag();
+  if (rtt < -1 || rtt > INT32_MAX) r.fail("a round trip out of range");
+  s.roundTripMs = static_cast<std::int32_t>(rtt);
+  return s;
+}
+
+void writeNotice(Writer& w, const Replay::RelayNotice& n) {
+  w.u8(static_cast<std::uint8_t>(n.kind));
+  w.text(n.who);
+  w.text(n.what);
+  w.varint(n.args.size());
+  for (const std::string& arg : n.args) w.text(arg);
+  writeRelayState(w, n.state);
+}
+
+Replay::RelayNotice readNotice(Reader& r) {
+  Replay::RelayNotice n;
+  const std::uint8_t kind = r.u8();
+  if (kind > static_cast<std::uint8_t>(Replay::RelayNotice::Kind::Call)) r.fail("an unknown relay notice");
+  n.kind = static_cast<Replay::RelayNotice::Kind>(kind);
+  n.who = r.text(maxNoticeText, "letters in a relay notice");
+  n.what = r.text(maxNoticeText, "letters in a relay notice");
+  const std::uint64_t args = r.count(maxCallArgs, "arguments in a call");
+  for (std::uint64_t i = 0; i < args && !r.failed(); ++i) n.args.push_back(r.text(maxArgLength, "letters in a call's argument"));
+  n.state = readRelayState(r);
+  return n;
+}
+
 void writeStart(Writer& w, const Replay& replay) {
   w.text(replay.scene);
   w.varint(replay.seed);
@@ -201,9 +255,11 @@ void writeStart(Writer& w, const Replay& replay) {
   w.u32(replay.levelHash);
   w.varint(replay.startAds.size());
   for (const Replay::StartAd& ad : replay.startAds) w.u8(static_cast<std::uint8_t>(static_cast<unsigned>(ad.kind) | (ad.loaded ? 2u : 0u)));
+  w.u8(replay.relayed ? 1 : 0);
+  if (replay.relayed) writeRelayState(w, replay.relayStart);
 }
 
-void readStart(Reader& r, Replay& replay) {
+void readStart(Reader& r, Replay& replay, std::uint64_t version) {
   replay.scene = r.text(maxSceneLength, "letters in the scene name");
   if (!r.failed() && !sceneNameOk(replay.scene)) r.fail("a scene name that is not a scene name");
   replay.seed = r.varint();
@@ -231,12 +287,17 @@ void readStart(Reader& r, Replay& replay) {
     if (packed > 3) r.fail("an ad of an unknown kind");
     replay.startAds.push_back({static_cast<Replay::AdKind>(packed & 1u), (packed & 2u) != 0});
   }
+  if (version < firstRelayVersion) return;
+  const std::uint8_t relayed = r.u8();
+  if (relayed > 1) r.fail("a relay mark that is neither on nor off");
+  replay.relayed = relayed == 1;
+  if (replay.relayed) replay.relayStart = readRelayState(r);
 }
 
 void writeFrame(Writer& w, const Replay::Frame& f, float& lastDt) {
   const bool dtChanged = std::bit_cast<std::uint32_t>(f.dt) != std::bit_cast<std::uint32_t>(lastDt);
   w.u8(static_cast<std::uint8_t>((dtChanged ? newDt : 0) | (f.input.empty() ? 0 : hasInput) | (f.ads.empty() ? 0 : hasAds) |
-                                 (f.stoodStill ? stoodStill : 0)));
+                                 (f.stoodStill ? stoodStill : 0) | (f.relay.empty() ? 0 : hasRelay)));
   if (dtChanged) w.f32(f.dt);
   lastDt = f.dt;
   if (!f.input.empty()) {
@@ -250,13 +311,18 @@ void writeFrame(Writer& w, const Replay::Frame& f, float& lastDt) {
       w.u8(static_cast<std::uint8_t>(static_cast<unsigned>(a.event) | (a.beforeFrame ? 0x80u : 0u)));
     }
   }
+  if (!f.relay.empty()) {
+    w.varint(f.relay.size());
+    for (const Replay::RelayNotice& n : f.relay) writeNotice(w, n);
+  }
   w.u32(f.hash);
 }
 
-Replay::Frame readFrame(Reader& r, float& lastDt) {
+Replay::Frame readFrame(Reader& r, float& lastDt, std::uint64_t version) {
   Replay::Frame f;
   const std::uint8_t flags = r.u8();
-  if (flags > (newDt | hasInput | hasAds | stoodStill)) r.fail("a frame with unknown parts");
+  const std::uint8_t known = version < firstRelayVersion ? (newDt | hasInput | hasAds | stoodStill) : (newDt | hasInput | hasAds | stoodStill | hasRelay);
+  if (flags > known) r.fail("a frame with unknown parts");
   f.stoodStill = (flags & stoodStill) != 0;
   if (flags & newDt) {
     lastDt = r.f32();
@@ -282,11 +348,27 @@ Replay::Frame readFrame(Reader& r, float& lastDt) {
       f.ads.push_back(a);
     }
   }
+  if (flags & hasRelay) {
+    const std::uint64_t n = r.count(maxNoticesPerFrame, "relay notices in one frame");
+    for (std::uint64_t i = 0; i < n && !r.failed(); ++i) f.relay.push_back(readNotice(r));
+  }
   f.hash = r.u32();
   return f;
 }
 
 }  // namespace
+
+bool ReplayCodec::fits(const Replay::Frame& frame) {
+  if (frame.input.size() > maxEventsPerFrame || frame.ads.size() > maxAdsPerFrame) return false;
+  if (frame.relay.size() > maxNoticesPerFrame) return false;
+  for (const Replay::RelayNotice& n : frame.relay) {
+    if (n.who.size() > maxNoticeText || n.what.size() > maxNoticeText || n.state.nickname.size() > maxNoticeText) return false;
+    if (n.args.size() > maxCallArgs || n.state.players > maxPlayers) return false;
+    for (const std::string& arg : n.args)
+      if (arg.size() > maxArgLength) return false;
+  }
+  return true;
+}
 
 std::vector<std::uint8_t> ReplayCodec::encode(const Replay& replay) {
   Writer w;
@@ -315,7 +397,7 @@ std::optional<Replay> ReplayCodec::decode(const std::vector<std::uint8_t>& bytes
   for (std::size_t i = 0; i < sizeof magic; ++i) r.u8();
   const std::uint64_t version = r.varint();
   if (!r.failed() && (version == 0 || version > Replay::version)) {
-    error = "the replay has version " + std::to_string(version) + "; this game reads version " +
+    error = "the replay has version " + std::to_string(version) + "; this game reads versions 1 to " +
             std::to_string(Replay::version);
     return std::nullopt;
   }
@@ -326,10 +408,10 @@ std::optional<Replay> ReplayCodec::decode(const std::vector<std::uint8_t>& bytes
     return std::nullopt;
   }
   Replay replay;
-  readStart(r, replay);
+  readStart(r, replay, version);
   const std::uint64_t frames = r.count(maxFrames, "frames");
   float lastDt = 0.0f;
-  for (std::uint64_t i = 0; i < frames && !r.failed(); ++i) replay.frames.push_back(readFrame(r, lastDt));
+  for (std::uint64_t i = 0; i < frames && !r.failed(); ++i) replay.frames.push_back(readFrame(r, lastDt, version));
   const std::int64_t best = r.zigzag();
   if (best < INT32_MIN || best > INT32_MAX) r.fail("a best score out of range");
   replay.bestScore = static_cast<std::int32_t>(best);

@@ -17,6 +17,8 @@ class ReplayCodec {
   static constexpr std::uint32_t maxFrames = 4u * 1000u * 1000u;
 
   static std::vector<std::uint8_t> encode(const Replay& replay);
+  // Whether the frame's input, ads and relay notices are within what a file holds, so that it reads back.
+  static bool fits(const Replay::Frame& frame);
   // None, with the reason in error, for a file that is not a whole, undamaged replay.
   static std::optional<Replay> decode(const std::vector<std::uint8_t>& bytes, std::string& error);
 };

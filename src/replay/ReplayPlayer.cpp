@@ -6,11 +6,12 @@
 #include "replay/PlayHash.h"
 #include "replay/ReplayStart.h"
 
-ReplayPlayer::ReplayPlayer(sf::Replay replay) : replay_(std::move(replay)), ads_(replay_.startAds) {}
+ReplayPlayer::ReplayPlayer(sf::Replay replay) : replay_(std::move(replay)), ads_(replay_.startAds), relay_(replay_.relayStart) {}
 
 ReplayPlayer::~ReplayPlayer() {
   if (engine_ && engine_->frameObserver() == this) engine_->setFrameObserver(nullptr);
   if (engine_) sf::Services::setAdNetwork(previousAds_);
+  if (engine_ && replay_.relayed && engine_->relay() == &relay_) engine_->setRelay(previousRelay_);
 }
 
 bool ReplayPlayer::start(sf::Engine& engine, std::string& error) {
@@ -21,6 +22,10 @@ bool ReplayPlayer::start(sf::Engine& engine, std::string& error) {
   engine_ = &engine;
   previousAds_ = sf::Services::adNetwork();
   sf::Services::setAdNetwork(&ads_);
+  if (replay_.relayed) {
+    previousRelay_ = engine.relay();
+    engine.setRelay(&relay_);
+  }
   Vars::resetToInitial();
   ReplayStart::apply(replay_.settings, prefs_);
   engine.setPrefs(prefs_);
@@ -49,6 +54,7 @@ void ReplayPlayer::frameStarting(sf::Engine& engine, float /*dt*/) {
   const sf::Replay::Frame& frame = replay_.frames[next_];
   for (const sf::Input::Event& event : frame.input) engine.input().queue(event);
   ads_.setFrameOutcomes(frame.ads);
+  relay_.setFrameNotices(frame.relay);
   ads_.setShowStandsStill(next_ + 1 < replay_.frames.size() && replay_.frames[next_ + 1].stoodStill);
   // The game stands still where it stood behind an ad, unless a panel of its own does that now.
   if (frame.stoodStill && !engine.modal()) ads_.openBreak();

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/PlaybackAdNetwork.h"
+#include "platform/PlaybackRelay.h"
 #include "platform/Replay.h"
 
 namespace sf {
@@ -15,7 +16,8 @@ class AdNetwork;
 // Plays a replay again on an engine: the recorded start on a settings store in memory (so the
 // player's own progress is never touched), the recorded ad outcomes, and each frame's recorded
 // time and input in place of the live ones; after every frame the play hash is checked against the
-// recording. "Play from here" stops the recording's input: from that frame on the live input
+// recording. A battle's recorded relay notices come from a stand-in relay at their frames, and
+// what the game sends goes nowhere. "Play from here" stops the recording's input: from that frame on the live input
 // plays, in exactly the state the replay had reached, still on the store in memory.
 class ReplayPlayer : public sf::FrameObserver {
  public:
@@ -47,6 +49,8 @@ class ReplayPlayer : public sf::FrameObserver {
   sf::MemoryPrefs prefs_;
   sf::PlaybackAdNetwork ads_;
   sf::AdNetwork* previousAds_ = nullptr;
+  sf::PlaybackRelay relay_;
+  sf::Relay* previousRelay_ = nullptr;
   sf::Engine* engine_ = nullptr;
   std::size_t next_ = 0;
   bool live_ = false;

@@ -26,7 +26,7 @@ std::uint32_t textHash(const std::string& text) {
 ReplayRecorder::~ReplayRecorder() { finish(); }
 
 bool ReplayRecorder::isPlayScene(const std::string& scene) {
-  return scene == "CLASSIC" || scene == "LEVEL" || scene == "ARCADE";
+  return scene == "CLASSIC" || scene == "LEVEL" || scene == "ARCADE" || scene == "MULTI";
 }
 
 void ReplayRecorder::frameStarting(sf::Engine& engine, float /*dt*/) {
@@ -57,7 +57,13 @@ void ReplayRecorder::begin(sf::Engine& engine) {
   replay.settings = ReplayStart::capture(engine.prefs());
   if (ads_) replay.startAds = ads_->startRecording();
   replay_ = std::move(replay);
+  // A battle's notices are noted only while it speaks to the run's relay: a bot brings its own.
+  if (scene_ == "MULTI" && relay_ && engine.relay() == relay_) {
+    replay_->relayed = true;
+    replay_->relayStart = relay_->startRecording();
+  }
 }
+
 
 void ReplayRecorder::noteLevel() {
   // The level file is read as the scene starts; its hash is noted once it is there.
@@ -76,19 +82,29 @@ void ReplayRecorder::frameEnded(sf::Engine& engine, float dt) {
       for (const sf::Replay::AdOutcome& outcome : ads_->takeOutcomes()) frame.ads.push_back(outcome);
     frame.hash = PlayHash::of(engine);
     frame.stoodStill = stoodStill_;
-    replay_->frames.push_back(std::move(frame));
-    for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
-    if (scene_ != "CLASSIC") noteLevel();
-    // A visit longer than a replay may hold is kept up to there; the rest goes unrecorded.
-    if (replay_->frames.size() >= sf::ReplayCodec::maxFrames) finish();
+    if (replay_->relayed) frame.relay = relay_->takeNotices();
+    // What a peer sent may be more than a file holds: the visit is kept up to the frame before.
+    if (sf::ReplayCodec::fits(frame))
+      keep(engine, std::move(frame));
+    else
+      finish();
   }
   // A scene loaded at the end of this frame starts its visit before its first frame.
   followScene(engine);
 }
 
+void ReplayRecorder::keep(sf::Engine& engine, sf::Replay::Frame&& frame) {
+  replay_->frames.push_back(std::move(frame));
+  for (BlockEngine* game : engine.findObjectsOfType<BlockEngine>()) replay_->bestScore = std::max(replay_->bestScore, game->score);
+  if (scene_ != "CLASSIC") noteLevel();
+  // A visit longer than a replay may hold is kept up to there; the rest goes unrecorded.
+  if (replay_->frames.size() >= sf::ReplayCodec::maxFrames) finish();
+}
+
 void ReplayRecorder::finish() {
   if (!replay_) return;
   if (ads_) ads_->stopRecording();
+  if (relay_ && replay_->relayed) relay_->stopRecording();
   sf::Replay done = std::move(*replay_);
   replay_.reset();
   // The frame that left the scene belongs to the next scene.

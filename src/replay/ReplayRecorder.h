@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/RecordingRelay.h"
 #include "platform/Replay.h"
 
 namespace sf {
@@ -12,14 +13,16 @@ class RecordingAdNetwork;
 
 // Records every visit of a play scene as a replay. As the scene has been built it draws a new
 // seed for the random source and notes the start; then, after every frame, the frame time, the
-// input the frame was made from, the ads' outcomes and the play hash. When the scene is left (or
+// input the frame was made from, the ads' outcomes, what the relay handed over (in a battle) and
+// the play hash. When the scene is left (or
 // the recorder stops) the replay goes to the sink.
 class ReplayRecorder : public sf::FrameObserver {
  public:
   using Sink = std::function<void(sf::Replay&&)>;
 
-  // ads may be null when the run has no ad network.
-  ReplayRecorder(sf::RecordingAdNetwork* ads, Sink sink) : ads_(ads), sink_(std::move(sink)) {}
+  // ads may be null when the run has no ad network, relay when it has no relay.
+  ReplayRecorder(sf::RecordingAdNetwork* ads, Sink sink, sf::RecordingRelay* relay = nullptr)
+      : ads_(ads), relay_(relay), sink_(std::move(sink)) {}
   ~ReplayRecorder() override;
 
   void frameStarting(sf::Engine& engine, float dt) override;
@@ -36,8 +39,10 @@ class ReplayRecorder : public sf::FrameObserver {
   void followScene(sf::Engine& engine);
   void begin(sf::Engine& engine);
   void noteLevel();
+  void keep(sf::Engine& engine, sf::Replay::Frame&& frame);
 
   sf::RecordingAdNetwork* ads_;
+  sf::RecordingRelay* relay_;
   Sink sink_;
   std::optional<sf::Replay> replay_;
   std::string scene_;

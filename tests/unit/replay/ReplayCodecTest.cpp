@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,8 +33,16 @@ Replay sample() {
     }
     if (i == 20) f.ads = {{0, Replay::AdEvent::Opening, false}, {1, Replay::AdEvent::RewardEarned, true}};
     f.stoodStill = i >= 20 && i < 25;
+    if (i == 30) {
+      Replay::RelayState joined{true, true, true, false, 2, "vorbel 1234#2", 48};
+      f.relay = {{Replay::RelayNotice::Kind::Entered, "rival", "", {}, joined},
+                 {Replay::RelayNotice::Kind::Call, "rival", "MessageReceived", {"rival", "BOOM$2"}, joined},
+                 {Replay::RelayNotice::Kind::Error, "full", "the room is full", {}, joined}};
+    }
     r.frames.push_back(f);
   }
+  r.relayed = true;
+  r.relayStart.nickname = "vorbel 1234";
   r.bestScore = 4321;
   return r;
 }
@@ -45,7 +55,7 @@ TEST(ReplayCodecTest, AReplayReadsBackAsItWasWritten) {
   ASSERT_TRUE(back.has_value()) << error;
   EXPECT_EQ(*back, r);
   // Unchanged frame times and empty frames cost a flag byte and the hash.
-  EXPECT_LT(bytes.size(), 40u * 8u + 120u);
+  EXPECT_LT(bytes.size(), 40u * 8u + 240u);
 }
 
 TEST(ReplayCodecTest, EveryCutAndEveryChangedByteIsRefusedWithAReason) {
@@ -70,9 +80,40 @@ TEST(ReplayCodecTest, ANewerVersionAndOtherFilesSayWhatTheyAre) {
   bytes[4] = 9;
   std::string error;
   EXPECT_FALSE(sf::ReplayCodec::decode(bytes, error).has_value());
-  EXPECT_EQ(error, "the replay has version 9; this game reads version 1");
+  EXPECT_EQ(error, "the replay has version 9; this game reads versions 1 to 2");
   EXPECT_FALSE(sf::ReplayCodec::decode({'P', 'K', 3, 4, 0, 0, 0, 0, 0}, error).has_value());
   EXPECT_EQ(error, "this is not a replay file");
+}
+
+// What a peer can send is bounded by the relay, not by the file: a frame the file cannot hold
+// ends the recording there rather than writing a file that would not read.
+TEST(ReplayCodecTest, AFrameBeyondTheFilesLimitsIsSeenBeforeItIsWritten) {
+  Replay::Frame frame = sample().frames[30];
+  EXPECT_TRUE(sf::ReplayCodec::fits(frame));
+  Replay::Frame longCall = frame;
+  longCall.relay[1].args[1].assign(64 * 1024 + 1, 'x');
+  EXPECT_FALSE(sf::ReplayCodec::fits(longCall));
+  Replay::Frame manyCalls = frame;
+  manyCalls.relay.resize(257, frame.relay[1]);
+  EXPECT_FALSE(sf::ReplayCodec::fits(manyCalls));
+  Replay::Frame longName = frame;
+  longName.relay[0].who.assign(4097, 'n');
+  EXPECT_FALSE(sf::ReplayCodec::fits(longName));
+}
+
+// A file written before battles were recorded reads as a replay without a relay.
+TEST(ReplayCodecTest, AFileOfTheFirstVersionStillReads) {
+  std::ifstream in(STACKFALL_SOURCE_DIR "/tests/fuzz/corpus/ReplayFuzz/recorded-classic-1500-frames", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 5u);
+  ASSERT_EQ(bytes[4], 1) << "the sample is of the first version";
+  std::string error;
+  const auto replay = sf::ReplayCodec::decode(bytes, error);
+  ASSERT_TRUE(replay.has_value()) << error;
+  EXPECT_EQ(replay->scene, "CLASSIC");
+  EXPECT_EQ(replay->frames.size(), 1500u);
+  EXPECT_FALSE(replay->relayed);
+  for (const auto& frame : replay->frames) EXPECT_TRUE(frame.relay.empty());
 }
 
 // Values no game writes, in files whose checksum is right: each is named.
@@ -92,6 +133,13 @@ TEST(ReplayCodecTest, ValuesOutOfRangeAreRefusedEvenWithAGoodChecksum) {
        "a finger position off any screen"},
       {"too many settings", [](Replay& r) { r.settings.resize(600, {"k", false, 1, {}}); }, "too many settings"},
       {"too many inputs", [](Replay& r) { r.frames[1].input.resize(300, r.frames[0].input[0]); }, "too many inputs in one frame"},
+      {"too many notices", [](Replay& r) { r.frames[30].relay.resize(300, r.frames[30].relay[0]); },
+       "too many relay notices in one frame"},
+      {"too many call arguments", [](Replay& r) { r.frames[30].relay[1].args.resize(65); }, "too many arguments in a call"},
+      {"unknown notice", [](Replay& r) { r.frames[30].relay[0].kind = static_cast<Replay::RelayNotice::Kind>(8); },
+       "an unknown relay notice"},
+      {"crowded room", [](Replay& r) { r.frames[30].relay[0].state.players = 65; }, "too many players in a room"},
+      {"round trip", [](Replay& r) { r.relayStart.roundTripMs = -7; }, "a round trip out of range"},
   };
   for (const auto& c : cases) {
     Replay r = sample();
