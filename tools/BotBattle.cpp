@@ -25,13 +25,9 @@ struct Options {
 };
 
 bool strengthOf(const std::string& name, BotStrength& out) {
-  for (BotStrength s : {BotStrength::Weak, BotStrength::Medium, BotStrength::Strong}) {
-    if (name == BotStrengthRules::nameOf(s)) {
-      out = s;
-      return true;
-    }
-  }
-  return false;
+  const auto strength = BotStrengthRules::named(name);
+  if (strength) out = *strength;
+  return strength.has_value();
 }
 
 bool parse(int argc, char** argv, Options& o) {

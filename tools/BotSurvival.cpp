@@ -43,10 +43,9 @@ bool parse(int argc, char** argv, Options& o) {
     const long n = std::strtol(value.c_str(), &end, 10);
     const bool number = end && *end == '\0' && n > 0 && n < 100000000;
     if (key == "--strength") {
-      if (value == "weak") o.strength = BotStrength::Weak;
-      else if (value == "medium") o.strength = BotStrength::Medium;
-      else if (value == "strong") o.strength = BotStrength::Strong;
-      else return false;
+      const auto strength = BotStrengthRules::named(value);
+      if (!strength) return false;
+      o.strength = *strength;
     } else if (!number) {
       return false;
     } else if (key == "--seeds") {

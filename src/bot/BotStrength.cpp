@@ -12,6 +12,13 @@ BotStrengthRules BotStrengthRules::of(BotStrength strength) {
   return {1, true, true, true};
 }
 
+std::optional<BotStrength> BotStrengthRules::named(const std::string& name) {
+  for (BotStrength strength : {BotStrength::Weak, BotStrength::Medium, BotStrength::Strong}) {
+    if (name == nameOf(strength)) return strength;
+  }
+  return std::nullopt;
+}
+
 const char* BotStrengthRules::nameOf(BotStrength strength) {
   switch (strength) {
     case BotStrength::Weak: return "weak";

@@ -35,12 +35,6 @@ std::vector<Replay::RelayNotice> RecordingRelay::takeNotices() {
   return taken;
 }
 
-void RecordingRelay::setListener(RelayListener* listener) {
-  listener_ = listener;
-  // The relay speaks to this one, which passes everything on once it is noted.
-  inner_.setListener(listener ? this : nullptr);
-}
-
 void RecordingRelay::call(const std::string& name, const std::vector<std::string>& args) {
   ownCall_ = true;
   inner_.call(name, args);
@@ -53,42 +47,42 @@ void RecordingRelay::note(Kind kind, const std::string& who, const std::string& 
 
 void RecordingRelay::onConnectedAndReady() {
   note(Kind::Ready);
-  if (listener_) listener_->onConnectedAndReady();
+  RelayPassThrough::onConnectedAndReady();
 }
 
 void RecordingRelay::onJoinRandomFailed() {
   note(Kind::JoinFailed);
-  if (listener_) listener_->onJoinRandomFailed();
+  RelayPassThrough::onJoinRandomFailed();
 }
 
 void RecordingRelay::onJoinedRoom() {
   note(Kind::Joined);
-  if (listener_) listener_->onJoinedRoom();
+  RelayPassThrough::onJoinedRoom();
 }
 
 void RecordingRelay::onPlayerEntered(const std::string& nickname) {
   note(Kind::Entered, nickname);
-  if (listener_) listener_->onPlayerEntered(nickname);
+  RelayPassThrough::onPlayerEntered(nickname);
 }
 
 void RecordingRelay::onPlayerLeft(const std::string& nickname) {
   note(Kind::Left, nickname);
-  if (listener_) listener_->onPlayerLeft(nickname);
+  RelayPassThrough::onPlayerLeft(nickname);
 }
 
 void RecordingRelay::onDisconnected(const std::string& cause) {
   note(Kind::Disconnected, cause);
-  if (listener_) listener_->onDisconnected(cause);
+  RelayPassThrough::onDisconnected(cause);
 }
 
 void RecordingRelay::onRelayError(const std::string& code, const std::string& text) {
   note(Kind::Error, code, text);
-  if (listener_) listener_->onRelayError(code, text);
+  RelayPassThrough::onRelayError(code, text);
 }
 
 void RecordingRelay::onCall(const std::string& sender, const std::string& name, const std::vector<std::string>& args) {
   if (!ownCall_) note(Kind::Call, sender, name, args);
-  if (listener_) listener_->onCall(sender, name, args);
+  RelayPassThrough::onCall(sender, name, args);
 }
 
 }  // namespace sf

@@ -357,13 +357,16 @@ SqlitePrefs::Outcome SqlitePrefs::checkLayout() {
   if (const int code = collect(db_.get(), kSettingsLayout, definitions); code != SQLITE_OK) {
     return failure(code);
   }
-  if (definitions.empty() || definitions.front() == kStoredTable) return {};
+  hasTable_ = !definitions.empty();
+  if (!hasTable_ || definitions.front() == kStoredTable) return {};
   return {Outcome::Kind::Damaged, "its settings table has a layout the game does not know"};
 }
 
 SqlitePrefs::Outcome SqlitePrefs::createTable() {
   const int code = runSql(kCreateTable);
-  return code == SQLITE_OK ? Outcome{} : failure(code);
+  if (code != SQLITE_OK) return failure(code);
+  hasTable_ = true;
+  return {};
 }
 
 SqlitePrefs::Outcome SqlitePrefs::prepareStatements() {
@@ -381,9 +384,8 @@ SqlitePrefs::Outcome SqlitePrefs::prepareStatements() {
 // One entry that cannot be read costs that entry alone: it reads as its default, and the rest of
 // the player's settings stay.
 SqlitePrefs::Outcome SqlitePrefs::load() {
-  std::vector<std::string> tables;
-  if (const int code = collect(db_.get(), kSettingsLayout, tables); code != SQLITE_OK) return failure(code);
-  if (tables.empty()) return {};
+  // A store only read may not have the table yet; there is nothing in it then.
+  if (!hasTable_) return {};
   sqlite3_stmt* raw = nullptr;
   int code = sqlite3_prepare_v2(db_.get(), kLoadAll, -1, &raw, nullptr);
   const Statement statement(raw);

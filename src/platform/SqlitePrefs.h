@@ -97,6 +97,8 @@ class SqlitePrefs : public Prefs {
   std::map<std::string, Value, std::less<>> unsaved_;
   int transactionDepth_ = 0;
   bool failing_ = false;
+  // Whether the file holds the settings table; known once its layout was checked.
+  bool hasTable_ = false;
   // Declared after the connection so they are finalized before it closes.
   std::unique_ptr<sqlite3, DbCloser> db_;
   Statement upsertInt_;
