@@ -35,7 +35,7 @@ void LoadClient::bytes(std::string_view data) {
   while (auto frame = decoder_.next()) {
     if (sf::RelayCodec::isSession(frame->type)) {
       lastIn_ = frame->seq;
-      if (lastIn_ % 32 == 0) socket_->write(*sf::RelayCodec::encode({sf::FrameType::Ack, 0, {std::to_string(lastIn_)}}));
+      if (lastIn_ % framesPerAck == 0) socket_->write(*sf::RelayCodec::encode({sf::FrameType::Ack, 0, {std::to_string(lastIn_)}}));
       onFrame_(*this, *frame);
     } else {
       link(*frame);

@@ -11,6 +11,8 @@
 // to its owner.
 class LoadClient {
  public:
+  // As the game's client does: an acknowledgement after every 32 frames received.
+  static constexpr std::uint32_t framesPerAck = 32;
   using OnFrame = std::function<void(LoadClient&, const sf::RelayFrame&)>;
   using OnDone = std::function<void(LoadClient&, const std::string&)>;
 

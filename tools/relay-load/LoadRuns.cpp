@@ -77,6 +77,14 @@ class Loops {
   std::vector<std::unique_ptr<Loop>> loops_;
 };
 
+// The span over which the players start calling: the time between two acknowledgements.
+std::chrono::nanoseconds startSpread(const LoadSettings& s) {
+  return std::chrono::nanoseconds(static_cast<long long>(1e9 * LoadClient::framesPerAck / s.rate));
+}
+
+// Until every player calls, the load is still growing.
+double warmupOf(const LoadSettings& s) { return s.warmup + std::chrono::duration<double>(startSpread(s)).count(); }
+
 // Sends on a steady beat with a random phase, plus a burst now and then, until told to stop.
 class Beat {
  public:
@@ -85,7 +93,10 @@ class Beat {
         beatsPerBurst_(static_cast<int>(s.burstEvery * s.rate)), send_(std::move(send)) {
     static thread_local std::mt19937 random(std::random_device{}());
     beat_ = static_cast<int>(random() % static_cast<unsigned>(std::max(1, beatsPerBurst_)));
-    timer_.expires_after(std::chrono::nanoseconds(random() % static_cast<unsigned>(every_.count())));
+    // Players who all started in the same instant would also send their acknowledgements
+    // (one every 32 frames) in the same instant, a wave that real players never make.
+    std::uniform_int_distribution<long long> start(0, startSpread(s).count() - 1);
+    timer_.expires_after(std::chrono::nanoseconds(start(random)));
     arm();
   }
   void stop() { stopped_ = true; timer_.cancel(); }
@@ -173,7 +184,7 @@ LatencyHistogram echoBaseline(const LoadSettings& s) {
           [&](const std::string&) { ++failures; });
     });
   }
-  Progress progress("echo", s.warmup + s.seconds);
+  Progress progress("echo", warmupOf(s) + s.seconds);
   waitFor(progress, 30, [&] { return connected == connections; }, [&] { return std::to_string(connected) + " connected"; });
   onEveryLoop(loops, [&](int loop) {
     for (int i = loop; i < connections; i += loops.size()) {
@@ -181,7 +192,7 @@ LatencyHistogram echoBaseline(const LoadSettings& s) {
       beats[static_cast<std::size_t>(i)] = std::make_unique<Beat>(loops.at(i), s, [socket] { socket->write(stampedText()); });
     }
   });
-  waitFor(progress, s.warmup, [] { return false; }, [] { return std::string("warming up"); });
+  waitFor(progress, warmupOf(s), [] { return false; }, [] { return std::string("warming up"); });
   measuring = true;
   waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " echoes"; });
   measuring = false;
@@ -240,7 +251,7 @@ LatencyHistogram relayLatency(const LoadSettings& s) {
   Loops loops(s.threads);
   measuring = false;
   received = 0;
-  Progress progress("relay", s.warmup + s.seconds);
+  Progress progress("relay", warmupOf(s) + s.seconds);
   RelayCrowd crowd(s, loops, progress, [&](LoadClient& c, const sf::RelayFrame& f) {
     if (f.type != FrameType::CallFrom || f.fields.size() < 4) return;
     const std::uint64_t micros = latencyMicros(f.fields[3]);
@@ -255,7 +266,7 @@ LatencyHistogram relayLatency(const LoadSettings& s) {
       beats[i] = std::make_unique<Beat>(loops.at(c->index), s, [c] { c->send(FrameType::Call, {"MessageReceived", c->name, stampedText()}); });
     }
   });
-  waitFor(progress, s.warmup, [] { return false; }, [] { return std::string("warming up"); });
+  waitFor(progress, warmupOf(s), [] { return false; }, [] { return std::string("warming up"); });
   measuring = true;
   waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " calls arrived"; });
   measuring = false;

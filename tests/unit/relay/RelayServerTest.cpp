@@ -280,6 +280,10 @@ struct RedisServer {
     }
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+  bool has(const std::string& key) const {
+    ChildProcess cli("/usr/bin/redis-cli", {"-p", std::to_string(port), "exists", key});
+    return cli.readLine(5.0).rfind('1', 0) == 0;
+  }
   int port;
   std::unique_ptr<ChildProcess> process;
 };
@@ -311,6 +315,37 @@ TEST(RelayServer, TwoNodesOnOneRedisSendASearcherToTheRoomOnTheOtherNode) {
   ASSERT_TRUE(pump({&cy}, [&] { return cy.heard.sawStart("error:"); }));
   EXPECT_EQ(cy.heard.seen.back(), "error:search-unavailable");
   EXPECT_TRUE(talks(ann, bob, "still playing"));
+}
+
+TEST(RelayServer, ANodeThatDiesEndsItsRoomsAndSearchesPassOverItsListedRooms) {
+  RedisServer redis;
+  RelayNode east({"--redis", redis.address(), "--node-id", "east", "--grace", "1"});
+  RelayNode west({"--redis", redis.address(), "--node-id", "west"});
+  ASSERT_GT(east.port, 0);
+  ASSERT_GT(west.port, 0);
+  NetPlayer ann(east.settings(), "ann"), bob(west.settings(), "bob"), dan(east.settings(), "dan");
+  pairUp(ann, bob);
+  // A room of the dead node still listed as open when the node goes.
+  ASSERT_TRUE(pump({&dan}, [&] { return dan.relay.isConnected(); }));
+  dan.relay.createRoom(2);
+  ASSERT_TRUE(pump({&dan}, [&] { return dan.relay.inRoom(); }));
+
+  east.process().stop(SIGKILL);
+  // The seats come back nowhere: each player's battle ends, and the player hears why.
+  for (NetPlayer* p : {&ann, &bob}) {
+    ASSERT_TRUE(pump({&ann, &bob, &dan}, [&] { return p->heard.sawStart("disconnected:"); }));
+    EXPECT_FALSE(p->relay.isConnected());
+  }
+  EXPECT_TRUE(ann.heard.saw("left:bob"));
+  EXPECT_TRUE(bob.heard.saw("left:ann"));
+
+  // Once the dead node's registration has run out, a search passes over its room.
+  ASSERT_TRUE(pump({&dan}, [&] { return !redis.has("sfrelay:node:east"); }, 10.0));
+  NetPlayer cy(west.settings(), "cy");
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.isConnected(); }));
+  cy.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.heard.saw("join-failed"); }));
+  EXPECT_FALSE(redis.has("sfrelay:open"));
 }
 
 }  // namespace
