@@ -1,5 +1,7 @@
 #include "LoadRuns.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "EchoServer.h"
@@ -247,7 +250,23 @@ struct RelayCrowd {
   bool allSeated = false;
 };
 
-LatencyHistogram relayLatency(const LoadSettings& s) {
+// The processor time (user and system) a process has used so far, in seconds; 0 without one.
+double cpuSeconds(int pid) {
+  if (pid <= 0) return 0;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces; the fields after it are plain numbers.
+  std::istringstream fields(text.substr(text.rfind(')') + 1));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Also the share of one core the relay (--relay-pid) was busy while measured, in `busy`.
+LatencyHistogram relayLatency(const LoadSettings& s, double& busy) {
   Loops loops(s.threads);
   measuring = false;
   received = 0;
@@ -268,8 +287,11 @@ LatencyHistogram relayLatency(const LoadSettings& s) {
   });
   waitFor(progress, warmupOf(s), [] { return false; }, [] { return std::string("warming up"); });
   measuring = true;
+  const double usedBefore = cpuSeconds(s.relayPid);
+  const auto startedAt = Clock::now();
   waitFor(progress, s.seconds, [] { return false; }, [&] { return std::to_string(received) + " calls arrived"; });
   measuring = false;
+  busy = (cpuSeconds(s.relayPid) - usedBefore) / std::chrono::duration<double>(Clock::now() - startedAt).count();
   onEveryLoop(loops, [&](int loop) {
     for (std::size_t i = static_cast<std::size_t>(loop); i < beats.size(); i += static_cast<std::size_t>(loops.size())) beats[i]->stop();
   });
@@ -294,8 +316,10 @@ int LoadRuns::latency(const LoadSettings& s) {
   const LatencyHistogram echo = echoBaseline(s);
   std::printf("plain TCP ping-pong (round trip): %s\n", echo.summary().c_str());
   failures = 0;
-  const LatencyHistogram relay = relayLatency(s);
+  double busy = 0;
+  const LatencyHistogram relay = relayLatency(s, busy);
   std::printf("relay, one player to the other:  %s\n", relay.summary().c_str());
+  if (s.relayPid > 0) std::printf("the relay's core was %.0f %% busy while measured\n", 100 * busy);
   const double added = (relay.percentile(0.99) - echo.percentile(0.99)) / 1000;
   std::printf("added p99: %.3f ms (goal: at most 2 ms); players who lost their connection: %llu\n", added,
               static_cast<unsigned long long>(failures.load()));

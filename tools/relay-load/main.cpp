@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadClient.h"
 #include "LoadRuns.h"
 #include "platform/net/RelayAddress.h"
 
@@ -29,10 +30,12 @@ const char* usage =
     "  --threads N         the tool's own threads, 1 to 16 (default 4)\n"
     "  --server-cpu N      pin the ping-pong server to this CPU, as the relay is\n"
     "  --connections N     idle connections, 1 to 10000 (default 1000)\n"
-    "  --relay-pid PID     the relay process, for its memory\n"
+    "  --relay-pid PID     the relay process, for its memory (idle) and how busy its\n"
+    "                      core was (latency)\n"
     "  --searches N        searches for match, 2 to 10000 (default 1000)\n"
     "  --nodes A,B         relay nodes (HOST:PORT, loopback) for match\n"
-    "  --window N          calls each player keeps in flight for throughput (default 32)\n"
+    "  --window N          calls each player keeps in flight for throughput, 32 to 1024:\n"
+    "                      the relay acknowledges every 32nd (default 32)\n"
     "  --redis HOST:PORT   the Redis to compare with for throughput (loopback)\n";
 
 bool number(const std::string& text, double least, double most, double& out) {
@@ -71,7 +74,9 @@ std::string apply(const std::string& name, const std::string& value, LoadSetting
   if (name == "--connections") return whole(1, 10000, s.connections);
   if (name == "--relay-pid") return whole(1, 1 << 30, s.relayPid);
   if (name == "--searches") return whole(2, 10000, s.searches);
-  if (name == "--window") return whole(1, 1024, s.window);
+  // Fewer in flight than the relay's acknowledgement period would wait for an acknowledgement
+  // that never comes.
+  if (name == "--window") return whole(static_cast<int>(LoadClient::framesPerAck), 1024, s.window);
   if (name == "--redis") {
     if (!loopback(value)) return "--redis must be on this machine (127.0.0.1:PORT)";
     s.redis = value;

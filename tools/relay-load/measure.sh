@@ -41,7 +41,7 @@ fresh_relay() {
 for r in $rooms ${MORE_ROOMS:-}; do
   fresh_relay
   echo "== 1. latency: $r rooms, 5 calls a second per player"
-  "${tool[@]}" latency --port "$port" --rooms "$r" --seconds "$seconds" --threads 2 --server-cpu "$relay_cpu" 2>/dev/null || true
+  "${tool[@]}" latency --port "$port" --rooms "$r" --seconds "$seconds" --threads 2 --server-cpu "$relay_cpu" --relay-pid "$pid" 2>/dev/null || true
   kill "$pid"
 done
 fresh_relay

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A short run of every measurement of relay-load, for the test suite: each must finish with
+# nobody lost and the matchmaking exact. How fast the relay is, is the business of
+# measure.sh on a quiet machine, not of this run.
+#   tools/relay-load/sample.sh BUILD_DIR
+set -euo pipefail
+build=$1
+relay=$build/server/relay/stackfall-relay
+load=$build/tools/relay-load/relay-load
+ulimit -n "$(ulimit -Hn)"
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+pids=()
+stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap stop_all EXIT
+wait_port() { for _ in $(seq 200); do (echo >/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return; sleep 0.05; done; echo "nothing on port $1" >&2; exit 1; }
+# Starts a relay node; its port in $port, its process in $pid.
+node() { port=$(free_port); "$relay" --port "$port" "$@" >/dev/null 2>&1 & pid=$!; pids+=("$pid"); wait_port "$port"; }
+expect() { grep -q "$1" <<<"$2" || { echo "relay-load sample: expected \"$1\" in:"; echo "$2"; exit 1; } >&2; }
+
+node
+out=$("$load" latency --port "$port" --rooms 50 --rate 50 --seconds 2 --threads 2 --relay-pid "$pid" 2>&1 || true)
+echo "$out"
+expect "players who lost their connection: 0" "$out"
+expect "busy while measured" "$out"
+out=$("$load" idle --port "$port" --connections 200 --relay-pid "$pid" 2>&1)
+echo "$out"
+expect "bytes per connection" "$out"
+
+redis_port=$(free_port)
+redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no >/dev/null 2>&1 & pids+=("$!")
+wait_port "$redis_port"
+node --call-rate 1000000 --call-burst 1000000
+out=$("$load" throughput --port "$port" --rooms 10 --seconds 1 --threads 2 --window 32 --redis "127.0.0.1:$redis_port" 2>&1 || true)
+echo "$out"
+expect "[1-9][0-9]* calls a second (players dropped as too slow: 0)" "$out"
+expect "[1-9][0-9]* messages a second" "$out"
+node --redis "127.0.0.1:$redis_port" --node-id east
+east=$port
+node --redis "127.0.0.1:$redis_port" --node-id west
+west=$port
+"$load" match --nodes "127.0.0.1:$east,127.0.0.1:$west" --searches 200
