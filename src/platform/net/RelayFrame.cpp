@@ -64,22 +64,42 @@ std::uint32_t readBig(std::string_view bytes, std::size_t at, int width) {
 
 }  // namespace
 
-std::optional<std::string> RelayCodec::encode(const RelayFrame& frame) {
-  const FieldCount* count = countOf(static_cast<std::uint8_t>(frame.type));
-  if (!count || frame.fields.size() < count->least || frame.fields.size() > count->most) return std::nullopt;
-  std::size_t size = headerBytes + 1 + (isSession(frame.type) ? 4 : 0);
-  for (const std::string& field : frame.fields) size += 2 + field.size();
-  if (size > maxFrameBytes) return std::nullopt;
+namespace {
+
+// The fields are `first` (when there is one) and then `rest`.
+std::optional<std::string> encodeParts(FrameType type, std::uint32_t seq, const std::string_view* first,
+                                       const std::vector<std::string>& rest) {
+  const FieldCount* count = countOf(static_cast<std::uint8_t>(type));
+  const std::size_t fields = rest.size() + (first ? 1 : 0);
+  if (!count || fields < count->least || fields > count->most) return std::nullopt;
+  const bool session = RelayCodec::isSession(type);
+  std::size_t size = RelayCodec::headerBytes + 1 + (session ? 4 : 0) + (first ? 2 + first->size() : 0);
+  for (const std::string& field : rest) size += 2 + field.size();
+  if (size > RelayCodec::maxFrameBytes) return std::nullopt;
   std::string out;
   out.reserve(size);
-  putU16(out, size - headerBytes);
-  out.push_back(static_cast<char>(frame.type));
-  if (isSession(frame.type)) putU32(out, frame.seq);
-  for (const std::string& field : frame.fields) {
+  putU16(out, size - RelayCodec::headerBytes);
+  out.push_back(static_cast<char>(type));
+  if (session) putU32(out, seq);
+  if (first) {
+    putU16(out, first->size());
+    out += *first;
+  }
+  for (const std::string& field : rest) {
     putU16(out, field.size());
     out += field;
   }
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> RelayCodec::encode(const RelayFrame& frame) {
+  return encodeParts(frame.type, frame.seq, nullptr, frame.fields);
+}
+
+std::optional<std::string> RelayCodec::encode(FrameType type, std::string_view first, const std::vector<std::string>& rest) {
+  return encodeParts(type, 0, &first, rest);
 }
 
 std::optional<RelayFrame> RelayCodec::decodeBody(std::string_view body, std::string& error) {

@@ -62,6 +62,9 @@ class RelayCodec {
   // The frame's bytes, or nothing when it would pass the size limit or its field count is not
   // one its type allows.
   static std::optional<std::string> encode(const RelayFrame& frame);
+  // The same for a frame of sequence number 0 whose fields are `first`, then `rest`: a call
+  // passed on with its sender in front, without copying the call's fields first.
+  static std::optional<std::string> encode(FrameType type, std::string_view first, const std::vector<std::string>& rest);
   // The body of one frame (everything after the length), or the reason it is refused.
   static std::optional<RelayFrame> decodeBody(std::string_view body, std::string& error);
 };

@@ -328,14 +328,13 @@ void RoomHub::call(Seat& seat, const RelayFrame& frame, double now) {
   Room* room = roomOf(seat);
   if (!room) return error(seat, "not-in-room", "a call needs a room");
   if (!plainName(frame.fields[0])) return error(seat, "bad-call", "a call's name is 1 to 64 plain characters");
-  RelayFrame out{FrameType::CallFrom, 0, {}};
-  out.fields.reserve(frame.fields.size() + 1);
-  out.fields.push_back(seat.inForce);
-  out.fields.insert(out.fields.end(), frame.fields.begin(), frame.fields.end());
-  auto bytes = RelayCodec::encode(out);
+  auto bytes = RelayCodec::encode(FrameType::CallFrom, seat.inForce, frame.fields);
   if (!bytes) return error(seat, "call-too-long", "the call does not fit in a frame once its sender is added");
+  // The last to hear it takes the bytes themselves: in a room of two, nobody needs a copy.
+  SeatId last = 0;
+  for (SeatId id : room->players) last = id != seat.id ? id : last;
   for (SeatId id : room->players) {
-    if (id != seat.id) stampAndSend(*seats_[id], *bytes);
+    if (id != seat.id) stampAndSend(*seats_[id], id == last ? std::move(*bytes) : *bytes);
   }
 }
 
