@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace sf {
 namespace {
@@ -87,6 +88,7 @@ class AsioRelay::Worker {
   void ready(const RelayFrame& frame);
   void resumed(std::uint32_t acked);
   void redirect(const RelayFrame& frame);
+  void backFromRedirect();
   void queue(FrameType type, std::vector<std::string> fields);
   void write(const std::string& bytes);
   void startWrite();
@@ -123,6 +125,11 @@ class AsioRelay::Worker {
   double graceSeconds_ = 10.0;
   // After a redirect the new node's greeting is not news to the game.
   bool quietReady_ = false;
+  // The node a redirect came from, until the node it points to has greeted us.
+  std::string cameFromHost_;
+  std::string cameFromPort_;
+  // Back from a redirect that led nowhere: the search failed, as far as the game can tell.
+  bool searchFailed_ = false;
   std::uint32_t outSeq_ = 0;
   std::uint32_t lastIn_ = 0;
   std::uint32_t sinceAck_ = 0;
@@ -179,6 +186,8 @@ void AsioRelay::Worker::begin(const std::string& nickname) {
   port_ = std::to_string(settings_.port);
   token_.clear();
   quietReady_ = false;
+  cameFromHost_.clear();
+  searchFailed_ = false;
   outSeq_ = lastIn_ = sinceAck_ = 0;
   unacked_.clear();
   open();
@@ -296,6 +305,8 @@ void AsioRelay::Worker::ready(const RelayFrame& frame) {
   reconnecting = false;
   if (!quietReady_) hand(Event{false, frame, ""});
   quietReady_ = false;
+  cameFromHost_.clear();
+  if (std::exchange(searchFailed_, false)) hand(Event{false, RelayFrame{FrameType::JoinRandomFailed, 0, {}}, ""});
   for (const Sent& sent : unacked_) write(sent.bytes);
 }
 
@@ -310,13 +321,26 @@ void AsioRelay::Worker::resumed(std::uint32_t acked) {
 // The room found lives on another node: leave this one and take the reserved seat there.
 void AsioRelay::Worker::redirect(const RelayFrame& frame) {
   sayByeNow();
-  host_ = frame.fields[0];
-  port_ = frame.fields[1];
+  cameFromHost_ = std::exchange(host_, frame.fields[0]);
+  cameFromPort_ = std::exchange(port_, frame.fields[1]);
   token_.clear();
   outSeq_ = lastIn_ = sinceAck_ = 0;
   unacked_.clear();
   quietReady_ = true;
   queue(FrameType::Claim, {frame.fields[2]});
+  open();
+}
+
+// The node the room was on cannot be reached (it may have died moments ago, before the
+// directory knew): go back where the search started, as a new session, and tell the game the
+// search found nothing, so that it carries on as after any failed search.
+void AsioRelay::Worker::backFromRedirect() {
+  host_ = std::exchange(cameFromHost_, {});
+  port_ = std::exchange(cameFromPort_, {});
+  outSeq_ = lastIn_ = sinceAck_ = 0;
+  unacked_.clear();
+  quietReady_ = true;
+  searchFailed_ = true;
   open();
 }
 
@@ -364,6 +388,7 @@ void AsioRelay::Worker::broken(const std::string& why) {
   ++generation_;
   closeSocket();
   if (!wanted_) return;
+  if (token_.empty() && !cameFromHost_.empty()) return backFromRedirect();
   if (token_.empty()) return end("could not reach the relay: " + why);
   if (!reconnecting) {
     reconnecting = true;

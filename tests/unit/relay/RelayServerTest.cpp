@@ -323,29 +323,44 @@ TEST(RelayServer, ANodeThatDiesEndsItsRoomsAndSearchesPassOverItsListedRooms) {
   RelayNode west({"--redis", redis.address(), "--node-id", "west"});
   ASSERT_GT(east.port, 0);
   ASSERT_GT(west.port, 0);
-  NetPlayer ann(east.settings(), "ann"), bob(west.settings(), "bob"), dan(east.settings(), "dan");
+  NetPlayer ann(east.settings(), "ann"), bob(west.settings(), "bob");
   pairUp(ann, bob);
-  // A room of the dead node still listed as open when the node goes.
-  ASSERT_TRUE(pump({&dan}, [&] { return dan.relay.isConnected(); }));
-  dan.relay.createRoom(2);
-  ASSERT_TRUE(pump({&dan}, [&] { return dan.relay.inRoom(); }));
+  // Two rooms of the dying node still listed as open when it goes.
+  NetPlayer dan(east.settings(), "dan"), fay(east.settings(), "fay");
+  for (NetPlayer* p : {&dan, &fay}) {
+    ASSERT_TRUE(pump({p}, [&] { return p->relay.isConnected(); }));
+    p->relay.createRoom(2);
+    ASSERT_TRUE(pump({p}, [&] { return p->relay.inRoom(); }));
+  }
+  NetPlayer cy(west.settings(), "cy");
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.isConnected(); }));
 
   east.process().stop(SIGKILL);
-  // The seats come back nowhere: each player's battle ends, and the player hears why.
+  // Before the directory knows, a search may still be sent to the dead node: the player comes
+  // back to the node it started from and hears only that no room was found.
+  ASSERT_TRUE(redis.has("sfrelay:node:east"));
+  cy.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.heard.saw("join-failed"); }));
+  EXPECT_EQ(cy.heard.seen, (std::vector<std::string>{"ready", "join-failed"}));
+  cy.relay.createRoom(2);
+  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.inRoom(); }));
+
+  // The seats of the dead node come back nowhere: each battle ends, and the player hears why.
   for (NetPlayer* p : {&ann, &bob}) {
-    ASSERT_TRUE(pump({&ann, &bob, &dan}, [&] { return p->heard.sawStart("disconnected:"); }));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return p->heard.sawStart("disconnected:"); }));
     EXPECT_FALSE(p->relay.isConnected());
   }
   EXPECT_TRUE(ann.heard.saw("left:bob"));
   EXPECT_TRUE(bob.heard.saw("left:ann"));
 
-  // Once the dead node's registration has run out, a search passes over its room.
-  ASSERT_TRUE(pump({&dan}, [&] { return !redis.has("sfrelay:node:east"); }, 10.0));
-  NetPlayer cy(west.settings(), "cy");
-  ASSERT_TRUE(pump({&cy}, [&] { return cy.relay.isConnected(); }));
-  cy.relay.joinRandomRoom();
-  ASSERT_TRUE(pump({&cy}, [&] { return cy.heard.saw("join-failed"); }));
-  EXPECT_FALSE(redis.has("sfrelay:open"));
+  // Once its registration has run out, a search passes over the dead node's other room and
+  // finds the living one.
+  ASSERT_TRUE(pump({&cy}, [&] { return !redis.has("sfrelay:node:east"); }, 10.0));
+  NetPlayer eve(west.settings(), "eve");
+  ASSERT_TRUE(pump({&eve}, [&] { return eve.relay.isConnected(); }));
+  eve.relay.joinRandomRoom();
+  ASSERT_TRUE(pump({&cy, &eve}, [&] { return eve.relay.inRoom() && cy.heard.saw("entered:eve"); }));
+  EXPECT_TRUE(talks(eve, cy, "on the living node"));
 }
 
 }  // namespace
