@@ -4,10 +4,10 @@
 //                        [--second weak|medium|strong] [--minutes M] [--jobs J]
 // Prints one line per battle and how many the second bot won.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "PairOptions.h"
 #include "ProgressBar.h"
 #include "WorkerPool.h"
 #include "bot/BotDuel.h"
@@ -24,38 +24,12 @@ struct Options {
   int jobs = static_cast<int>(std::thread::hardware_concurrency());
 };
 
-bool strengthOf(const std::string& name, BotStrength& out) {
-  const auto strength = BotStrengthRules::named(name);
-  if (strength) out = *strength;
-  return strength.has_value();
-}
-
 bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i];
-    const std::string value = argv[i + 1];
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    const bool number = end && *end == '\0' && n > 0 && n < 1000000;
-    if (key == "--first") {
-      if (!strengthOf(value, o.first)) return false;
-    } else if (key == "--second") {
-      if (!strengthOf(value, o.second)) return false;
-    } else if (!number) {
-      return false;
-    } else if (key == "--battles") {
-      o.battles = static_cast<int>(n);
-    } else if (key == "--first-seed") {
-      o.firstSeed = static_cast<int>(n);
-    } else if (key == "--minutes") {
-      o.minutes = static_cast<int>(n);
-    } else if (key == "--jobs") {
-      o.jobs = static_cast<int>(n);
-    } else {
-      return false;
-    }
-  }
-  return argc % 2 == 1;
+  const PairOptions pairs{
+      {{"--battles", &o.battles}, {"--first-seed", &o.firstSeed}, {"--minutes", &o.minutes}, {"--jobs", &o.jobs}},
+      {{"--first", readInto(o.first, BotStrengthRules::named)}, {"--second", readInto(o.second, BotStrengthRules::named)}},
+      999999};
+  return pairs.parse(argc, argv);
 }
 
 const char* winnerName(BotDuel::Winner w, const Options& o) {

@@ -3,12 +3,12 @@
 //   stackfall_bot_survival [--seeds N] [--first-seed S] [--pieces P] [--strength weak|medium|strong] [--jobs J]
 // Prints one line per seed and the number of seeds that reached the budget.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PairOptions.h"
 #include "ProgressBar.h"
 #include "WorkerPool.h"
 #include "app/SceneRegistry.h"
@@ -36,31 +36,11 @@ struct Result {
 };
 
 bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i];
-    const std::string value = argv[i + 1];
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    const bool number = end && *end == '\0' && n > 0 && n < 100000000;
-    if (key == "--strength") {
-      const auto strength = BotStrengthRules::named(value);
-      if (!strength) return false;
-      o.strength = *strength;
-    } else if (!number) {
-      return false;
-    } else if (key == "--seeds") {
-      o.seeds = static_cast<int>(n);
-    } else if (key == "--first-seed") {
-      o.firstSeed = static_cast<int>(n);
-    } else if (key == "--pieces") {
-      o.pieces = static_cast<int>(n);
-    } else if (key == "--jobs") {
-      o.jobs = static_cast<int>(n);
-    } else {
-      return false;
-    }
-  }
-  return argc % 2 == 1;
+  const PairOptions pairs{
+      {{"--seeds", &o.seeds}, {"--first-seed", &o.firstSeed}, {"--pieces", &o.pieces}, {"--jobs", &o.jobs}},
+      {{"--strength", readInto(o.strength, BotStrengthRules::named)}},
+      99999999};
+  return pairs.parse(argc, argv);
 }
 
 // One game in this process, telling how far it has come.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "PairOptions.h"
 #include "ProgressBar.h"
 #include "StagePlay.h"
 #include "WorkerPool.h"
@@ -39,24 +39,21 @@ struct Options {
 };
 
 bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i];
-    const std::string value = argv[i + 1];
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    const bool number = end && *end == '\0' && n > 0 && n <= 100000;
-    if (key == "--assets") o.assets = value;
-    else if (key == "--out") o.out = value;
-    else if (!number) return false;
-    else if (key == "--seeds") o.seeds = static_cast<int>(n);
-    else if (key == "--pieces") o.pieces = static_cast<int>(n);
-    else if (key == "--every") o.every = static_cast<int>(n);
-    else if (key == "--from") o.from = static_cast<int>(n);
-    else if (key == "--to") o.to = static_cast<int>(n);
-    else if (key == "--jobs") o.jobs = static_cast<int>(n);
-    else return false;
-  }
-  return argc % 2 == 1;
+  const auto into = [](std::string& field) {
+    return [&field](const std::string& value) {
+      field = value;
+      return true;
+    };
+  };
+  const PairOptions pairs{{{"--seeds", &o.seeds},
+                           {"--pieces", &o.pieces},
+                           {"--every", &o.every},
+                           {"--from", &o.from},
+                           {"--to", &o.to},
+                           {"--jobs", &o.jobs}},
+                          {{"--assets", into(o.assets)}, {"--out", into(o.out)}},
+                          100000};
+  return pairs.parse(argc, argv);
 }
 
 // Ranks from 1, ties sharing their mean rank.
