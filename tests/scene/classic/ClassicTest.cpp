@@ -13,29 +13,16 @@
 #include "services/AdsManager.h"
 #include "services/NativeManager.h"
 #include "services/ServiceIds.h"
+#include "support/ClassicScene.h"
 #include "support/FakeGameServices.h"
 #include "support/FakeAdNetwork.h"
 #include "support/StackUp.h"
 
 namespace {
 
-struct ClassicTest : ::testing::Test {
-  ClassicTest() {
-    Vars::resetToInitial();
-    sf::Random::seed(42);
-    sf::Services::setAdNetwork(&network);
-    SceneRegistry::registerAll(rt.engine().scenes());
-  }
-  ~ClassicTest() override {
-    sf::Services::setAdNetwork(nullptr);
-    Vars::resetToInitial();
-  }
+struct ClassicTest : ClassicScene {
+  ClassicTest() : ClassicScene(42) {}
 
-  ClassicManager& load() {
-    rt.loadScene("CLASSIC");
-    game = rt.component<ClassicManager>("ClassicManager");
-    return *game;
-  }
   FakeAdNetwork::FakeAd* slot1() { return network.live.at(0); }
   FakeAdNetwork::FakeAd* slot2() { return network.live.at(1); }
   // Runs frames until play starts; the frames it took.
@@ -46,18 +33,7 @@ struct ClassicTest : ::testing::Test {
     }
     return -1;
   }
-  // The falling piece parks on a stack up to the spawn place; the next one cannot enter.
-  void forceGameOver() {
-    stackUpToSpawn(*game);
-    rt.advance(3.0f);
-    ASSERT_TRUE(game->gameEnd);
-  }
   bool shown(const char* name) { return rt.find(name) != nullptr; }
-  std::string text(const char* name) { return rt.component<sf::Label>(name)->text; }
-
-  FakeAdNetwork network;
-  sf::HeadlessRuntime rt;
-  ClassicManager* game = nullptr;
 };
 
 TEST_F(ClassicTest, TheFirstGameStartsAfterTheReadyWaitWithoutAnAd) {

@@ -12,28 +12,14 @@
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/ui/Label.h"
 #include "services/StateLoader.h"
+#include "support/ClassicScene.h"
 #include "support/FakeAdNetwork.h"
 #include "support/StackUp.h"
 
 namespace {
 
-struct PanelComfortsTest : ::testing::Test {
-  PanelComfortsTest() {
-    Vars::resetToInitial();
-    sf::Random::seed(11);
-    sf::Services::setAdNetwork(&network);
-    SceneRegistry::registerAll(rt.engine().scenes());
-  }
-  ~PanelComfortsTest() override {
-    sf::Services::setAdNetwork(nullptr);
-    Vars::resetToInitial();
-  }
-  void play() {
-    rt.loadScene("CLASSIC");
-    game = rt.component<ClassicManager>("ClassicManager");
-    for (int i = 0; i < 600 && !game->isStart; ++i) rt.step(1);
-    ASSERT_TRUE(game->isStart);
-  }
+struct PanelComfortsTest : ClassicScene {
+  PanelComfortsTest() : ClassicScene(11) {}
   // Parks pieces with the hard drop, as quickly as a player can.
   void dropPieces(int count) {
     for (int i = 0; i < count; ++i) {
@@ -41,16 +27,6 @@ struct PanelComfortsTest : ::testing::Test {
       rt.advance(0.4f);
     }
   }
-  void loseTheGame() {
-    stackUpToSpawn(*game);
-    rt.advance(3.0f);
-    ASSERT_TRUE(game->gameEnd);
-  }
-  std::string text(const char* name) { return rt.component<sf::Label>(name)->text; }
-
-  FakeAdNetwork network;
-  sf::HeadlessRuntime rt;
-  ClassicManager* game = nullptr;
 };
 
 TEST_F(PanelComfortsTest, TheResultShowsTheBestAndMarksANewOneOnlyWhenTheGameBeatTheBestItBeganWith) {
@@ -65,7 +41,7 @@ TEST_F(PanelComfortsTest, TheResultShowsTheBestAndMarksANewOneOnlyWhenTheGameBea
     StateLoader::loadVars();
     play();
     dropPieces(3);
-    loseTheGame();
+    forceGameOver();
     ASSERT_TRUE(rt.pressButton("continueCloseBtn"));
     ASSERT_TRUE(rt.find("gameOverPanel"));
     EXPECT_EQ(text("resultBestTxt"), "BEST " + std::to_string(std::max(c.bestBefore, game->score)));
@@ -83,7 +59,7 @@ TEST_F(PanelComfortsTest, TheContinueOfferShowsTheGoldAndBesideTheAdThePriceInGo
     rt.prefs().setInt("gold", c.gold);
     StateLoader::loadVars();
     play();
-    loseTheGame();
+    forceGameOver();
     EXPECT_EQ(text("continueGoldTxt"), c.says);
     EXPECT_EQ(rt.find("continueBtn_ad") != nullptr, c.gold < 30);
   }

@@ -12,29 +12,19 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/null/HeadlessRuntime.h"
+#include "support/ClassicScene.h"
 #include "support/FakeAdNetwork.h"
 
 namespace {
 
 using sf::Key;
 
-struct PieceComfortsTest : ::testing::Test {
-  PieceComfortsTest() {
-    Vars::resetToInitial();
-    sf::Random::seed(7);
-    sf::Services::setAdNetwork(&network);
-    SceneRegistry::registerAll(rt.engine().scenes());
-  }
-  ~PieceComfortsTest() override {
-    sf::Services::setAdNetwork(nullptr);
-    Vars::resetToInitial();
-  }
+struct PieceComfortsTest : ClassicScene {
+  PieceComfortsTest() : ClassicScene(7) {}
 
+  // Play, one frame in: the first piece is on the board.
   void play() {
-    rt.loadScene("CLASSIC");
-    game = rt.component<ClassicManager>("ClassicManager");
-    for (int i = 0; i < 600 && !game->isStart; ++i) rt.step(1);
-    ASSERT_TRUE(game->isStart);
+    ClassicScene::play();
     rt.step(1);
   }
   MoveBlock& ghost() { return *game->ghostBlock; }
@@ -61,10 +51,6 @@ struct PieceComfortsTest : ::testing::Test {
     rt.keyUp(Key::Down);
     ASSERT_TRUE(game->isPark);
   }
-
-  FakeAdNetwork network;
-  sf::HeadlessRuntime rt;
-  ClassicManager* game = nullptr;
 };
 
 TEST_F(PieceComfortsTest, TheGhostStandsWhereThePieceParksAfterMovesTurnsKicksAndAGarbageRow) {
