@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzParts.h"
 #include "core/Comforts.h"
 #include "core/StoredKeys.h"
 #include "platform/MemoryPrefs.h"
 
 namespace {
-
-std::vector<std::string> partsOf(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0xff) {
-      parts.emplace_back();
-    } else {
-      parts.back() += static_cast<char>(data[i]);
-    }
-  }
-  return parts;
-}
 
 void checkLoaded() {
   for (int flag : {Comforts::ghost, Comforts::hardDrop, Comforts::highContrast, Comforts::largeText, Comforts::keysShown})
@@ -40,7 +29,7 @@ void checkLoaded() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sf::MemoryPrefs prefs;
-  const std::vector<std::string> parts = partsOf(data, size);
+  const std::vector<std::string> parts = fuzzParts(data, size);
   for (std::size_t i = 0; i < parts.size() && i < StoredKeys::bindings.size(); ++i) {
     prefs.setString(StoredKeys::bindings[i], parts[i]);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzParts.h"
 #include "core/Vars.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
@@ -18,18 +19,6 @@ namespace {
 constexpr std::size_t skinCount = 13;
 constexpr std::array<const char*, 10> intKeys = {"FIRSTPLAY", "rotae",    "selectBlock",  "gold", "playTime",
                                                  "bgm",       "multiWin", "controllType", "hand", "mode"};
-
-std::vector<std::string> partsOf(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0xff) {
-      parts.emplace_back();
-    } else {
-      parts.back() += static_cast<char>(data[i]);
-    }
-  }
-  return parts;
-}
 
 void storeIntPart(sf::MemoryPrefs& prefs, const char* key, const std::string& part) {
   if (part.size() != sizeof(int)) {
@@ -63,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   Vars::resetToInitial();
   sf::MemoryPrefs prefs;
-  fillStore(prefs, partsOf(data, size));
+  fillStore(prefs, fuzzParts(data, size));
   sf::HeadlessRuntime runtime(1.0f / 120.0f, &prefs);
   Vars::loadVars();
   checkLoaded();
