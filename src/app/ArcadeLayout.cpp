@@ -50,12 +50,9 @@ void buildSide(sf::GameObject& side, ArcadeManager& game, missionManager& missio
 void ArcadeLayout::build(sf::GameObject& root) {
   sf::GameObject& background = uikit::node(root, "bg", 0, 0);
   background.addComponent<sf::TextureView>("bg_1").depth = 0;
-  sf::GameObject& uiRoot = uikit::node(root, "UI Root", 0, 0);
-  sf::GameObject& managerObject = uikit::node(root, ArcadeManager::objectName, 0, 0);
-  auto& game = managerObject.addComponent<ArcadeManager>();
+  auto [game, uiRoot] = PlayFieldLayout::start<ArcadeManager>(root, background);
   auto& missions = uikit::node(root, "missionManager", 0, 0).addComponent<missionManager>();
   game.mManager = &missions;
-  game.bg = &background;
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
   buildTopBar(*parts.panel, game);
   buildSide(*parts.sideColumn, game, missions);

@@ -212,11 +212,8 @@ void buildResult(sf::GameObject& uiRoot, BattleManager& game) {
 }  // namespace
 
 void BattleLayout::build(sf::GameObject& root) {
-  auto& background = uikit::sprite(root, "bg", "bg_game", 0, 0, 0);
-  sf::GameObject& uiRoot = uikit::node(root, "UI Root", 0, 0);
-  sf::GameObject& managerObject = uikit::node(root, BattleManager::objectName, 0, 0);
-  auto& game = managerObject.addComponent<BattleManager>();
-  game.bg = &background.gameObject();
+  auto& background = uikit::sprite(root, "bg", "bg_game", 0, 0, 0).gameObject();
+  auto [game, uiRoot] = PlayFieldLayout::start<BattleManager>(root, background);
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
   buildWell(*parts.panel);
   buildMirror(*parts.panel, game);

@@ -35,11 +35,8 @@ void buildResult(sf::GameObject& root, ClassicManager& game) {
 }  // namespace
 
 void ClassicLayout::build(sf::GameObject& root) {
-  auto& background = uikit::sprite(root, "bg", "bg_game", 0, 0, 0);
-  sf::GameObject& uiRoot = uikit::node(root, "UI Root", 0, 0);
-  sf::GameObject& managerObject = uikit::node(root, ClassicManager::objectName, 0, 0);
-  auto& game = managerObject.addComponent<ClassicManager>();
-  game.bg = &background.gameObject();
+  auto& background = uikit::sprite(root, "bg", "bg_game", 0, 0, 0).gameObject();
+  auto [game, uiRoot] = PlayFieldLayout::start<ClassicManager>(root, background);
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
   // Only the classic mode keeps a touch marker, which a release of the touch area sends away.
   game.boxPoint = &uikit::node(*game.controller, "boxPoint", 1000, 0);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/GameObject.h"
 #include "platform/Vec3.h"
+#include "platform/ui/UiKit.h"
 
 class BlockEngine;
 
@@ -14,6 +15,21 @@ class PlayFieldLayout {
     sf::GameObject* sideColumn;  // right of the board, for the mode's labels
   };
   static Parts build(sf::GameObject& uiRoot, BlockEngine& engine);
+
+  // How every play scene starts, after its background: the UI root, then the object of the
+  // mode's engine (of class `Mode`), which tints that background.
+  template <class Mode>
+  struct Start {
+    Mode& game;
+    sf::GameObject& uiRoot;
+  };
+  template <class Mode>
+  static Start<Mode> start(sf::GameObject& root, sf::GameObject& background) {
+    sf::GameObject& uiRoot = uikit::node(root, "UI Root", 0, 0);
+    auto& game = uikit::node(root, Mode::objectName, 0, 0).template addComponent<Mode>();
+    game.bg = &background;
+    return {game, uiRoot};
+  }
 
   static constexpr int boardDepth = 2;
   static constexpr int cellDepth = 4;

@@ -68,13 +68,10 @@ void buildReview(sf::GameObject& root, GameManager& game) {
 }  // namespace
 
 void StageLayout::build(sf::GameObject& root) {
-  auto& background = uikit::sprite(root, "bg", "bg_game", 0, 0, 0);
-  sf::GameObject& uiRoot = uikit::node(root, "UI Root", 0, 0);
-  sf::GameObject& managerObject = uikit::node(root, GameManager::objectName, 0, 0);
-  auto& game = managerObject.addComponent<GameManager>();
+  auto& background = uikit::sprite(root, "bg", "bg_game", 0, 0, 0).gameObject();
+  auto [game, uiRoot] = PlayFieldLayout::start<GameManager>(root, background);
   auto& missions = uikit::node(root, "missionManager", 0, 0).addComponent<missionManager>();
   game.mManager = &missions;
-  game.bg = &background.gameObject();
   const PlayFieldLayout::Parts parts = PlayFieldLayout::build(uiRoot, game);
   buildSide(*parts.panel, *parts.sideColumn, game, missions);
   LevelPanels::bonusRows(*parts.panel, game);
