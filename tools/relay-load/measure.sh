@@ -18,14 +18,8 @@ redis_cpu=${REDIS_CPU:-4}
 tool_cpus=${TOOL_CPUS:-5-14}
 rt=()
 [ "$(id -u)" -eq 0 ] && rt=(chrt -f 10)
-ulimit -n "$(ulimit -Hn)"
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-pids=()
-stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap stop_all EXIT
-start() { "$@" >/dev/null 2>&1 & last=$!; pids+=("$last"); }
-wait_port() { for _ in $(seq 100); do (echo >/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return; sleep 0.05; done; echo "nothing on port $1" >&2; exit 1; }
+# shellcheck source=processes.sh
+. "$root/tools/relay-load/processes.sh"
 
 echo "== machine: $(nproc) cores, $(uname -r); relay on CPU $relay_cpu, Redis on CPU $redis_cpu, load tool on $tool_cpus"
 tool=("${rt[@]}" taskset -c "$tool_cpus" "$load")

@@ -7,15 +7,10 @@ set -euo pipefail
 build=$1
 relay=$build/server/relay/stackfall-relay
 load=$build/tools/relay-load/relay-load
-ulimit -n "$(ulimit -Hn)"
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-pids=()
-stop_all() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap stop_all EXIT
-wait_port() { for _ in $(seq 200); do (echo >/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return; sleep 0.05; done; echo "nothing on port $1" >&2; exit 1; }
+# shellcheck source=processes.sh
+. "$(dirname "$0")/processes.sh"
 # Starts a relay node; its port in $port, its process in $pid.
-node() { port=$(free_port); "$relay" --port "$port" "$@" >/dev/null 2>&1 & pid=$!; pids+=("$pid"); wait_port "$port"; }
+node() { port=$(free_port); start "$relay" --port "$port" "$@"; pid=$last; wait_port "$port"; }
 expect() { grep -q "$1" <<<"$2" || { echo "relay-load sample: expected \"$1\" in:"; echo "$2"; exit 1; } >&2; }
 
 node
@@ -28,7 +23,7 @@ echo "$out"
 expect "bytes per connection" "$out"
 
 redis_port=$(free_port)
-redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no >/dev/null 2>&1 & pids+=("$!")
+start redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no
 wait_port "$redis_port"
 node --call-rate 1000000 --call-burst 1000000
 out=$("$load" throughput --port "$port" --rooms 10 --seconds 1 --threads 2 --window 32 --redis "127.0.0.1:$redis_port" 2>&1 || true)
