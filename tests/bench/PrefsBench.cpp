@@ -6,7 +6,7 @@
 #include "platform/SqlitePrefs.h"
 #include "platform/WithNumber.h"
 #include "unit/prefs/CrashRig.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/null/HeadlessRuntime.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/ui/RenderList.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

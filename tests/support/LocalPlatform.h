@@ -5,7 +5,7 @@
 #include "platform/SavedGameFolder.h"
 #include "platform/SharedLeaderboard.h"
 #include "services/local/LocalGameServices.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 // The desktop game-services platform over one device's profile and a cloud folder that other
 // LocalPlatforms may share, as the data directories of several devices share one cloud.

@@ -23,7 +23,7 @@
 #include "support/LevelFile.h"
 #include "support/StackUp.h"
 #include "unit/prefs/LogCapture.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 // The scene "ARCADE" on the headless runtime, with arcade level files the test writes into a
 // fresh assets folder (or the hand-made ones of tests/fixtures/levels), a scripted ad network

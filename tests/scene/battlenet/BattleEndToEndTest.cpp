@@ -12,6 +12,7 @@
 #include "support/ChildProcess.h"
 #include "support/CuttableProxy.h"
 #include "support/RelayNode.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -32,15 +33,6 @@ TEST(BattlePlayerProcess, PlaysAMatch) {
   BattlePlayer player(data, settings, static_cast<unsigned>(std::atoi(std::getenv(seedVariable))));
   EXPECT_TRUE(player.play(matchSeconds));
 }
-
-struct TempDir {
-  TempDir() {
-    char name[] = "/tmp/stackfall-battle-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
 
 // What one game process wrote, line by line.
 struct Transcript {
@@ -73,7 +65,7 @@ struct Transcript {
 class GameProcess {
  public:
   GameProcess(const std::string& relay, unsigned seed) {
-    setenv(dataVariable, dir_.path.c_str(), 1);
+    setenv(dataVariable, dir_.path().c_str(), 1);
     setenv(relayVariable, relay.c_str(), 1);
     setenv(seedVariable, std::to_string(seed).c_str(), 1);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -91,7 +83,7 @@ class GameProcess {
   bool finished = false;
 
  private:
-  TempDir dir_;
+  sf::test::TempDir dir_;
   std::unique_ptr<ChildProcess> process_;
 };
 

@@ -27,7 +27,7 @@
 #include "replay/ReplayRecorder.h"
 #include "services/local/HouseAdNetwork.h"
 #include "support/FakeAdNetwork.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

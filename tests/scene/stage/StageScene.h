@@ -22,7 +22,7 @@
 #include "support/FakeAdNetwork.h"
 #include "support/LevelFile.h"
 #include "support/StackUp.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 // Writes down the analytics events with their parameter.
 class EventLog : public sf::Analytics {

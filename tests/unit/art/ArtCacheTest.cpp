@@ -5,7 +5,7 @@
 
 #include "art/ArtCache.h"
 #include "unit/art/GeneratedArt.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

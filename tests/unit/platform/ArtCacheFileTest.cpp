@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ArtCacheFile.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 using namespace sf;
 

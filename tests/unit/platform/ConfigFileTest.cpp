@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/ConfigFile.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "unit/prefs/CrashRig.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace sf {
 namespace {

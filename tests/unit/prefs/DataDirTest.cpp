@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/DataDir.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace sf {
 namespace {

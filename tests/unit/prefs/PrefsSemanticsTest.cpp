@@ -8,7 +8,7 @@
 #include "platform/MemoryPrefs.h"
 #include "platform/SqlitePrefs.h"
 #include "unit/prefs/LogCapture.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace sf {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/Log.h"
 #include "platform/SqlitePrefs.h"
 #include "platform/null/HeadlessRuntime.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace sf {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/SqlitePrefs.h"
 #include "unit/prefs/ChildProcess.h"
 #include "unit/prefs/LogCapture.h"
-#include "unit/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace sf {
 namespace {

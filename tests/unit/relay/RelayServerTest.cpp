@@ -11,6 +11,7 @@
 #include "support/RawRelaySocket.h"
 #include "support/RecordingRelayListener.h"
 #include "support/RelayNode.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -220,15 +221,6 @@ TEST(RelayServer, AfterTheGraceThePeerHearsPlayerLeftAndTheLostPlayerHearsWhy) {
   EXPECT_FALSE(ann.relay.isConnected());
 }
 
-struct TempDir {
-  TempDir() {
-    char name[] = "/tmp/stackfall-relay-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
 bool makeCertificate(const std::string& dir, const std::string& name) {
   const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
                               "-addext subjectAltName=IP:127.0.0.1 -keyout " + dir + "/" + name + ".key -out " +
@@ -237,20 +229,20 @@ bool makeCertificate(const std::string& dir, const std::string& name) {
 }
 
 TEST(RelayServer, TlsWithACertificateTheClientTrusts) {
-  TempDir dir;
-  ASSERT_TRUE(makeCertificate(dir.path, "relay"));
-  ASSERT_TRUE(makeCertificate(dir.path, "stranger"));
-  RelayNode node({"--tls-cert", dir.path + "/relay.pem", "--tls-key", dir.path + "/relay.key"});
+  sf::test::TempDir dir;
+  ASSERT_TRUE(makeCertificate(dir.path(), "relay"));
+  ASSERT_TRUE(makeCertificate(dir.path(), "stranger"));
+  RelayNode node({"--tls-cert", dir.path() + "/relay.pem", "--tls-key", dir.path() + "/relay.key"});
   ASSERT_GT(node.port, 0);
   sf::RelaySettings trusted = node.settings();
   trusted.tls = true;
-  trusted.caFile = dir.path + "/relay.pem";
+  trusted.caFile = dir.path() + "/relay.pem";
   NetPlayer ann(trusted, "ann"), bob(trusted, "bob");
   pairUp(ann, bob);
   EXPECT_TRUE(talks(ann, bob, "over TLS"));
 
   sf::RelaySettings fooled = trusted;
-  fooled.caFile = dir.path + "/stranger.pem";
+  fooled.caFile = dir.path() + "/stranger.pem";
   NetPlayer eve(fooled, "eve");
   ASSERT_TRUE(pump({&eve}, [&] { return eve.heard.sawStart("disconnected:"); }));
   EXPECT_TRUE(eve.heard.sawStart("disconnected:could not reach the relay: TLS with 127.0.0.1 failed"));

@@ -12,7 +12,7 @@ namespace sf::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "stackfall-prefs-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "stackfall-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temp directory from " + pattern);
     path_ = pattern;
   }
