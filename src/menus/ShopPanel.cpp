@@ -221,7 +221,7 @@ void ShopPanel::enableAdBtn() { setAdButton(true); }
 void ShopPanel::disableAdBtn() { setAdButton(false); }
 
 void ShopPanel::adWatchComplete() {
-  Progress::addGold(adReward);
+  Progress::addGold(AdsManager::rewardGold);
   showGold();
   setStarCountTxt();
 }

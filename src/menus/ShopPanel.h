@@ -15,7 +15,6 @@ class Sprite;
 class ShopPanel : public sf::Component {
  public:
   static constexpr int skinCount = 13;
-  static constexpr int adReward = 30;
   // Skin buttons are named with this nine-character prefix followed by the skin index.
   static constexpr const char* skinButtonPrefix = "blockBtn_";
 

@@ -377,7 +377,7 @@ void TitleManager::showAd() {
 }
 
 void TitleManager::adWatchComplete() {
-  Progress::addGold(adReward);
+  Progress::addGold(AdsManager::rewardGold);
   showGold();
 }
 

@@ -19,7 +19,6 @@ class ControlsPage;
 class TitleManager : public sf::Component {
  public:
   static constexpr const char* objectName = "TitleManager";
-  static constexpr int adReward = 30;
 
   // Scene objects, set by the layout.
   sf::GameObject* bg = nullptr;

@@ -219,7 +219,7 @@ void stageSelect::showAd() {
 }
 
 void stageSelect::adWatchComplete() {
-  Progress::addGold(adReward);
+  Progress::addGold(AdsManager::rewardGold);
   showGold();
 }
 

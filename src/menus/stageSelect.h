@@ -19,7 +19,6 @@ class Label;
 class stageSelect : public sf::Component {
  public:
   static constexpr const char* objectName = "SelectStagePanel";
-  static constexpr int adReward = 30;
   // The list's view in reference units: the second row recycles above `recycleTop` and the
   // last row below `recycleBottom`, which lie more than a row apart.
   static constexpr float viewTop = 440.0f;

@@ -18,6 +18,7 @@ struct AdUnits {
 class AdsManager : public Singleton<AdsManager> {
  public:
   static constexpr const char* objectName = "AdsManager";
+  // The gold a watched rewarded ad brings, whichever screen offered it.
   static constexpr int rewardGold = 30;
 
   static inline AdUnits units;
