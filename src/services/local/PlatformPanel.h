@@ -20,7 +20,8 @@ class PlatformPanel : public sf::Component {
  protected:
   static constexpr int depth = 1100;
 
-  // Opens a panel of type T on a new modal object and lets it build itself.
+  // Puts a panel of type T on a new modal object; the caller has it build itself once its own
+  // settings are in.
   template <class T>
   static T& openPanel(LocalGameServices& services, const char* objectName) {
     auto& panel = openObject(objectName).template addComponent<T>();
