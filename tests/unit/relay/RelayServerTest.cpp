@@ -272,9 +272,12 @@ struct RedisServer {
     }
   }
   std::string address() const { return "127.0.0.1:" + std::to_string(port); }
-  bool has(const std::string& key) const {
-    ChildProcess cli("/usr/bin/redis-cli", {"-p", std::to_string(port), "exists", key});
-    return cli.readLine(5.0).rfind('1', 0) == 0;
+  bool has(const std::string& key) const { return ask("exists", key).rfind('1', 0) == 0; }
+  // How long the key has to live, in seconds; negative when it has no time limit or is gone.
+  double secondsLeft(const std::string& key) const { return std::atof(ask("pttl", key).c_str()) / 1000.0; }
+  std::string ask(const std::string& command, const std::string& key) const {
+    ChildProcess cli("/usr/bin/redis-cli", {"-p", std::to_string(port), command, key});
+    return cli.readLine(5.0);
   }
   int port;
   std::unique_ptr<ChildProcess> process;
@@ -347,7 +350,9 @@ TEST(RelayServer, ANodeThatDiesEndsItsRoomsAndSearchesPassOverItsListedRooms) {
 
   // Once its registration has run out, a search passes over the dead node's other room and
   // finds the living one.
-  ASSERT_TRUE(pump({&cy}, [&] { return !redis.has("sfrelay:node:east"); }, 10.0));
+  const double left = redis.secondsLeft("sfrelay:node:east");
+  pump({&cy}, [] { return false; }, left + 0.1);
+  ASSERT_FALSE(redis.has("sfrelay:node:east"));
   NetPlayer eve(west.settings(), "eve");
   ASSERT_TRUE(pump({&eve}, [&] { return eve.relay.isConnected(); }));
   eve.relay.joinRandomRoom();
